@@ -1,0 +1,41 @@
+#include "vask_ui/theme/theme.hpp"
+
+namespace vask_ui::theme {
+
+using paint::Color;
+
+Theme Theme::dark() {
+    return Theme{
+        .background = Color::rgb(0x1e, 0x1f, 0x22),
+        .surface = Color::rgb(0x2a, 0x2c, 0x30),
+        .surface_raised = Color::rgb(0x38, 0x3b, 0x40),
+        .border = Color::rgb(0x4a, 0x4d, 0x53),
+        .text = Color::rgb(0xf2, 0xf3, 0xf5),
+        .text_secondary = Color::rgb(0xb4, 0xb8, 0xbf),
+        .accent = Color::rgb(0x5b, 0x9d, 0xff),
+        .accent_text = Color::rgb(0x0b, 0x1a, 0x2e),
+        .success = Color::rgb(0x4c, 0xc3, 0x7a),
+        .warning = Color::rgb(0xf0, 0xb4, 0x3c),
+        .error = Color::rgb(0xf0, 0x6a, 0x62),
+        .overlay = Color::rgb(0x00, 0x00, 0x00, 0.55),
+    };
+}
+
+Theme Theme::light() {
+    return Theme{
+        .background = Color::rgb(0xf6, 0xf6, 0xf4),
+        .surface = Color::rgb(0xff, 0xff, 0xff),
+        .surface_raised = Color::rgb(0xee, 0xef, 0xf1),
+        .border = Color::rgb(0xd5, 0xd7, 0xdb),
+        .text = Color::rgb(0x1d, 0x1f, 0x23),
+        .text_secondary = Color::rgb(0x5b, 0x61, 0x6b),
+        .accent = Color::rgb(0x1f, 0x6f, 0xeb),
+        .accent_text = Color::rgb(0xff, 0xff, 0xff),
+        .success = Color::rgb(0x1e, 0x8e, 0x4e),
+        .warning = Color::rgb(0xb2, 0x6b, 0x00),
+        .error = Color::rgb(0xc6, 0x2d, 0x25),
+        .overlay = Color::rgb(0x00, 0x00, 0x00, 0.45),
+    };
+}
+
+}  // namespace vask_ui::theme
