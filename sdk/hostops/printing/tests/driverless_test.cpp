@@ -1,0 +1,84 @@
+// Run by driverless_test.sh inside its own network namespace, where an IPP Everywhere printer
+// announces itself over DNS-SD to a private print server.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "hostops/printing/printing.hpp"
+
+namespace hostops::printing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::optional<DiscoveredPrinter> announced(const std::vector<DiscoveredPrinter>& found) {
+    for (const auto& p : found) {
+        if (p.name == env("PAGEWELL_DNSSD_PRINTER_NAME")) return p;
+    }
+    return std::nullopt;
+}
+
+TEST(Driverless, FoundWithinTheBoundThenAddedAsAWorkingQueue) {
+    ASSERT_FALSE(env("PAGEWELL_DNSSD_PRINTER_NAME").empty()) << "run through driverless_test.sh";
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto found = discover_driverless();
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_LT(took, 10s);
+    const auto printer = announced(*found);
+    ASSERT_TRUE(printer) << "the announced printer was not found";
+    EXPECT_TRUE(printer->uri.starts_with("ipps://")) << printer->uri;
+
+    ASSERT_TRUE(add_driverless(printer->uri, printer->name));
+    const std::string queue = "Studio_printer";
+    auto listed = queues();
+    ASSERT_TRUE(listed) << listed.error();
+    const auto it = std::find_if(listed->begin(), listed->end(), [&](const PrintQueue& q) { return q.name == queue; });
+    ASSERT_NE(it, listed->end());
+    EXPECT_TRUE(it->accepting);
+    EXPECT_NE(it->state, QueueState::Paused);
+
+    // Once it has a queue it is no longer offered.
+    const auto again = discover_driverless();
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_FALSE(announced(*again));
+
+    // Adding the same name again never replaces the queue that exists.
+    ASSERT_TRUE(add_driverless(printer->uri, printer->name));
+    listed = queues();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(std::count_if(listed->begin(), listed->end(),
+                            [&](const PrintQueue& q) { return q.name.starts_with(queue); }),
+              2);
+
+    // The queue works: a document prints on the printer.
+    const auto doc = std::filesystem::temp_directory_path() / "pagewell-driverless-note.txt";
+    std::ofstream(doc) << "Printed through the driverless queue.\n";
+    ASSERT_TRUE(print_document(queue, doc, 1, false));
+    std::optional<PrintJob> last;
+    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
+        const auto all = jobs();
+        ASSERT_TRUE(all) << all.error();
+        for (const auto& j : *all) {
+            if (j.queue == queue) last = j;
+        }
+        if (last && last->is_finished_job()) break;
+        std::this_thread::sleep_for(200ms);
+    }
+    std::filesystem::remove(doc);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->state, job_state::Printed);
+}
+
+}  // namespace
+}  // namespace hostops::printing
