@@ -1,0 +1,14 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "surface/scanned_page.hpp"
+
+namespace pdf_build {
+
+// Decodes an image file to RGBA as a scanned page, with the recognised text from the file of the
+// same name ending in .txt when there is one.
+std::expected<pagewell::surface::ScannedPage, std::string> load_page(const std::string& path);
+
+}  // namespace pdf_build
