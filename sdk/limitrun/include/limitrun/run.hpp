@@ -1,0 +1,56 @@
+#pragma once
+
+// Runs an external program under limits on its output and its running time.
+// No shell is involved: the program and its arguments reach the process exactly as given.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+namespace limitrun {
+
+// What to start. A program name without a slash is looked up on PATH.
+struct PreparedCommand {
+    std::string program;
+    std::vector<std::string> args;  // without the program name itself
+};
+
+struct ExitStatus {
+    std::optional<int> code;    // set when the process exited
+    std::optional<int> signal;  // set when a signal ended it
+    bool success() const { return code.has_value() && *code == 0; }
+};
+
+struct CommandOutput {
+    std::vector<std::uint8_t> stdout_bytes;
+    std::vector<std::uint8_t> stderr_bytes;
+    ExitStatus status;
+};
+
+struct IoError {
+    std::error_code error;  // not-found when the program does not exist
+};
+struct OutputLimit {
+    std::string stream;  // "stdout" or "stderr"
+};
+struct Timeout {};
+struct OtherFailure {
+    std::string message;
+};
+using CommandLimitError = std::variant<IoError, OutputLimit, Timeout, OtherFailure>;
+
+// Without input the process reads /dev/null. Exactly `stdout_limit` (or `stderr_limit`) bytes
+// are accepted; one more stops the process. On a limit or the time-out the whole process group
+// is killed and reaped before this returns. Safe to call from several threads at once.
+std::expected<CommandOutput, CommandLimitError> run_prepared_with_limits(
+    const PreparedCommand& command, std::optional<std::span<const std::uint8_t>> input,
+    std::size_t stdout_limit, std::size_t stderr_limit, std::chrono::milliseconds time_limit);
+
+}  // namespace limitrun

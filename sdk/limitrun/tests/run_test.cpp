@@ -1,0 +1,205 @@
+#include "limitrun/run.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using limitrun::CommandLimitError;
+using limitrun::run_prepared_with_limits;
+
+limitrun::PreparedCommand probe(std::vector<std::string> args) { return {LIMITRUN_PROBE, std::move(args)}; }
+
+auto run(const std::vector<std::string>& args, std::size_t out_limit = 1 << 20, std::size_t err_limit = 4096,
+         std::chrono::milliseconds limit = 20s) {
+    return run_prepared_with_limits(probe(args), std::nullopt, out_limit, err_limit, limit);
+}
+
+std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+struct LimitCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::size_t out_limit;
+    std::size_t err_limit;
+    const char* exceeded;  // nullptr: finishes
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(OutputLimits, StopsOnlyBeyondTheLimit) {
+    const LimitCase& c = GetParam();
+    auto r = run(c.args, c.out_limit, c.err_limit);
+    if (c.exceeded == nullptr) {
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->status.success());
+    } else {
+        ASSERT_FALSE(r.has_value());
+        auto* limit = std::get_if<limitrun::OutputLimit>(&r.error());
+        ASSERT_NE(limit, nullptr);
+        EXPECT_EQ(limit->stream, c.exceeded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, OutputLimits,
+    ::testing::Values(LimitCase{"StdoutExactlyAtLimit", {"out", "200000"}, 200000, 10, nullptr},
+                      LimitCase{"StdoutOneOver", {"out", "200001"}, 200000, 10, "stdout"},
+                      LimitCase{"StderrExactlyAtLimit", {"err", "4096"}, 10, 4096, nullptr},
+                      LimitCase{"StderrOneOver", {"err", "4097"}, 10, 4096, "stderr"},
+                      LimitCase{"FloodThatNeverEnds", {"out", "100000000", "sleep", "60000"}, 1 << 20, 10,
+                                "stdout"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunPreparedWithLimits, CollectsBothStreamsAndTheExitStatus) {
+    auto r = run({"out", "70000", "err", "12", "exit", "3"});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->stdout_bytes.size(), 70000u);
+    EXPECT_EQ(text(r->stderr_bytes), std::string(12, 'x'));
+    EXPECT_EQ(r->status.code, 3);
+    EXPECT_FALSE(r->status.success());
+
+    auto killed = run({"kill-self"});
+    ASSERT_TRUE(killed.has_value());
+    EXPECT_FALSE(killed->status.code.has_value());
+    EXPECT_EQ(killed->status.signal, 9);
+    EXPECT_FALSE(killed->status.success());
+}
+
+TEST(RunPreparedWithLimits, StandardInputIsEmptyWithoutInputAndFedWithIt) {
+    auto empty = run({"echo-stdin"});
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->stdout_bytes.empty());
+
+    std::vector<std::uint8_t> big(3 << 20);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
+    auto echoed = run_prepared_with_limits(probe({"echo-stdin"}), big, 4 << 20, 10, 20s);
+    ASSERT_TRUE(echoed.has_value());
+    EXPECT_EQ(echoed->stdout_bytes, big);
+
+    // The program ignores its input and ends; the unwritten rest must not end this process.
+    auto ignored = run_prepared_with_limits(probe({"exit", "0"}), big, 10, 10, 20s);
+    ASSERT_TRUE(ignored.has_value());
+    EXPECT_TRUE(ignored->status.success());
+}
+
+bool process_gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat) return true;
+    std::string line;
+    std::getline(stat, line);
+    auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST(RunPreparedWithLimits, TimeOutKillsTheWholeProcessGroup) {
+    auto dir = std::filesystem::temp_directory_path() / ("limitrun-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto pidfile = (dir / "sleeper.pid").string();
+
+    auto r = run({"spawn-sleeper", pidfile, "sleep", "60000"}, 100, 100, 500ms);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(std::holds_alternative<limitrun::Timeout>(r.error()));
+
+    pid_t sleeper = 0;
+    std::ifstream(pidfile) >> sleeper;
+    ASSERT_GT(sleeper, 0);
+    bool gone = false;
+    for (int i = 0; i < 500 && !(gone = process_gone(sleeper)); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(gone) << "the program's own child survived the time-out";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RunPreparedWithLimits, ClosedOutputsDoNotEscapeTheDeadline) {
+    auto r = run({"close-out", "sleep", "60000"}, 100, 100, 400ms);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(std::holds_alternative<limitrun::Timeout>(r.error()));
+}
+
+TEST(RunPreparedWithLimits, MissingProgramIsNotFound) {
+    auto r = run_prepared_with_limits({"pagewell-no-such-program-here", {}}, std::nullopt, 10, 10, 5s);
+    ASSERT_FALSE(r.has_value());
+    auto* io = std::get_if<limitrun::IoError>(&r.error());
+    ASSERT_NE(io, nullptr);
+    EXPECT_EQ(io->error, std::errc::no_such_file_or_directory);
+
+    auto nul = run_prepared_with_limits(probe({std::string("a\0b", 3)}), std::nullopt, 10, 10, 5s);
+    ASSERT_FALSE(nul.has_value());
+    EXPECT_TRUE(std::holds_alternative<limitrun::OtherFailure>(nul.error()));
+}
+
+TEST(RunPreparedWithLimits, FindsTheProgramOnThePath) {
+    std::filesystem::path p(LIMITRUN_PROBE);
+    const char* old = std::getenv("PATH");
+    std::string saved = old ? old : "";
+    ::setenv("PATH", p.parent_path().c_str(), 1);
+    auto r = run_prepared_with_limits({p.filename().string(), {"out", "5"}}, std::nullopt, 10, 10, 5s);
+    ::setenv("PATH", saved.c_str(), 1);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(text(r->stdout_bytes), "xxxxx");
+}
+
+// Descriptors this test process itself hands to every child (what the test was started with).
+std::string inherited_descriptors() {
+    std::vector<int> fds;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::stoi(e.path().filename().string());
+        int flags = ::fcntl(fd, F_GETFD);
+        if (fd > 2 && flags >= 0 && (flags & FD_CLOEXEC) == 0) fds.push_back(fd);
+    }
+    std::sort(fds.begin(), fds.end());
+    std::string list;
+    for (int fd : fds) list += std::to_string(fd) + "\n";
+    return list;
+}
+
+std::string sorted_lines(const std::string& s) {
+    std::vector<int> fds;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1) {
+        fds.push_back(std::stoi(s.substr(start, nl - start)));
+    }
+    std::sort(fds.begin(), fds.end());
+    std::string list;
+    for (int fd : fds) list += std::to_string(fd) + "\n";
+    return list;
+}
+
+// Runs on many threads at once: no run's pipes may show up in another run's program.
+TEST(RunPreparedWithLimits, NoDescriptorLeaksBetweenConcurrentRuns) {
+    const std::string expected = inherited_descriptors();
+    constexpr int threads = 8;
+    constexpr int runs = 15;
+    std::vector<std::string> leaks(threads);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([t, &leaks, &expected] {
+            for (int i = 0; i < runs; ++i) {
+                std::vector<std::uint8_t> input(1000, 'a');
+                auto r = run_prepared_with_limits(probe({"fds", "sleep", "5"}), input, 4096, 4096, 20s);
+                if (!r) {
+                    leaks[t] += "run failed; ";
+                } else if (std::string got = sorted_lines(text(r->stdout_bytes)); got != expected) {
+                    leaks[t] += got;
+                }
+            }
+        });
+    }
+    for (auto& th : pool) th.join();
+    for (const auto& l : leaks) EXPECT_EQ(l, "");
+}
+
+}  // namespace
