@@ -5,6 +5,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,11 @@ inline constexpr std::uint8_t ResizeDiagonalUp = 8;    // bottom-left to top-rig
 inline constexpr std::uint8_t NotAllowed = 9;
 }  // namespace cursor
 
+struct LayoutContext;
+
 // How a widget wants to be sized by its parent. Containers read their children's records.
+// The content size comes through `content`, not the widget's own measure operation, because a
+// wrapper hands on its inner widget's record whole.
 struct LayoutRecord {
     std::optional<double> width;
     std::optional<double> height;
@@ -52,6 +57,10 @@ struct LayoutRecord {
     std::optional<double> min_height;
     std::optional<double> max_height;
     bool expand = false;  // takes a share of the free space along the parent's main axis
+    // The content's natural size for the space offered (before width, height and the limits
+    // above are applied); absent for a widget with no content size of its own. It may refer to
+    // the widget, so it is used only while that widget lives and is not changed.
+    std::function<Size(const LayoutContext&)> content;
 };
 
 // What measuring and placing need from the toolkit.

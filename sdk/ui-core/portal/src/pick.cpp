@@ -1,0 +1,89 @@
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+
+#include "vask_ui/portal/pick.hpp"
+
+namespace vask_ui::portal {
+namespace {
+
+std::mutex& chooser_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+Chooser& chooser_slot() {
+    static Chooser c;
+    return c;
+}
+
+PickResult no_desktop_chooser(const PickRequest&) {
+    return Failed{"no desktop file chooser is available"};
+}
+
+}  // namespace
+
+PickRequest PickRequest::open(std::string title, std::string accept_label) {
+    PickRequest r;
+    r.mode_ = Mode::Open;
+    r.title_ = std::move(title);
+    r.accept_label_ = std::move(accept_label);
+    return r;
+}
+
+PickRequest PickRequest::save(std::string title, std::string accept_label, std::string suggested_name) {
+    PickRequest r;
+    r.mode_ = Mode::Save;
+    r.title_ = std::move(title);
+    r.accept_label_ = std::move(accept_label);
+    r.suggested_name_ = std::move(suggested_name);
+    return r;
+}
+
+PickRequest PickRequest::thread_name(std::string name) && {
+    thread_name_ = std::move(name);
+    return std::move(*this);
+}
+
+PickRequest PickRequest::filter(FileFilter filter) && {
+    filters_.push_back(std::move(filter));
+    return std::move(*this);
+}
+
+PickRequest PickRequest::all_files() && {
+    all_files_ = true;
+    return std::move(*this);
+}
+
+channel::Receiver<PickResult> PickRequest::send() && {
+    auto [tx, rx] = channel::make_channel<PickResult>();
+    Chooser chooser;
+    {
+        std::lock_guard lock(chooser_mutex());
+        chooser = chooser_slot() ? chooser_slot() : Chooser(no_desktop_chooser);
+    }
+    try {
+        std::thread([request = std::move(*this), sender = std::move(tx), chooser = std::move(chooser)]() mutable {
+            // The system keeps 15 bytes of a thread's name; the rest is for people reading code.
+            const std::string short_name = request.chooser_thread_name().substr(0, 15);
+            pthread_setname_np(pthread_self(), short_name.c_str());
+            sender.send(chooser(request));
+        }).detach();
+    } catch (const std::system_error&) {
+        // The sender went with the failed thread: the receiver reports it as vanished.
+    }
+    return std::move(rx);
+}
+
+void install_chooser(Chooser chooser) {
+    std::lock_guard lock(chooser_mutex());
+    chooser_slot() = std::move(chooser);
+}
+
+void restore_desktop_chooser() {
+    std::lock_guard lock(chooser_mutex());
+    chooser_slot() = nullptr;
+}
+
+}  // namespace vask_ui::portal
