@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "vask_ui/widget/crop_selection.hpp"
+#include "vask_ui/widget/image.hpp"
+#include "vask_ui/widget/local_state.hpp"
+#include "vask_ui/widget/widget.hpp"
+
+namespace vask_ui::widget::image_crop {
+
+enum class Interaction : std::uint8_t { Moving = 0, Resizing = 1, Resting = 2 };
+
+// The page with a crop rectangle over it that the user drags; the rectangle lives in a shared
+// cell as fractions of the page. Pixels that do not fit the size are never drawn.
+class ImageCropEditor final : public Widget {
+public:
+    static constexpr double kHandle = 10.0;
+    static constexpr double kMinimumFraction = 0.05;
+
+    ImageCropEditor(image::Pixels rgba, std::uint32_t width, std::uint32_t height, LocalState<CropSelection> crop);
+
+    Interaction interaction() const { return interaction_; }
+    const image::Image& page() const { return page_; }
+    // The page's picture and the crop rectangle on screen.
+    Rect picture_rect() const { return page_.picture_rect(rect_); }
+    Rect selection_rect() const;
+
+    std::string type_name() const override { return "vask_ui::widget::image_crop::ImageCropEditor"; }
+    std::string_view short_type_name() const override { return "ImageCropEditor"; }
+    LayoutRecord build_layout() const override;
+    void apply_layout(const Rect& rect, const LayoutContext& context) override;
+    void draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
+              const DrawContext& context) const override;
+    void handle_event(const event::Event& event, event::EventContext& context) override;
+    Rect get_rect() const override { return rect_; }
+    bool is_focusable() const override { return true; }
+    void set_focus(bool focused) override;
+    AccessibilityDescription accessibility() const override;
+    bool perform_semantic_action(std::string_view action_id, const SemanticAction& action,
+                                 ActionContext& context) override;
+
+private:
+    void publish(CropSelection selection);
+
+    Interaction interaction_ = Interaction::Resting;
+    image::Image page_;
+    LocalState<CropSelection> crop_;
+    Rect rect_{};
+    bool focused_ = false;
+    Point anchor_{};
+    CropSelection start_{};
+    bool grab_left_ = false, grab_top_ = false, grab_right_ = false, grab_bottom_ = false;
+};
+
+}  // namespace vask_ui::widget::image_crop

@@ -1,0 +1,211 @@
+#include "vask_ui/widget/number_input.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "vask_ui/paint/painter.hpp"
+#include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/layout.hpp"
+
+namespace vask_ui::widget::number_input {
+
+namespace {
+
+std::string format(double value) {
+    if (std::floor(value) == value && std::fabs(value) < 1e15) return std::to_string(static_cast<long long>(value));
+    std::string text = std::to_string(value);
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+NumberInput::NumberInput(LocalState<double> state) : state_(std::move(state)), value_(state_.get()) {
+    field_.text = format(value_);
+}
+
+NumberInput NumberInput::with_range(double min, double max, double step) && {
+    min_ = std::min(min, max);
+    max_ = std::max(min, max);
+    step_ = step > 0.0 ? step : 1.0;
+    return std::move(*this);
+}
+NumberInput NumberInput::with_id(std::string id) && {
+    id_ = std::move(id);
+    return std::move(*this);
+}
+NumberInput NumberInput::with_label(std::string_view label) && {
+    label_ = std::string(label);
+    return std::move(*this);
+}
+
+bool NumberInput::set_value(double value) {
+    if (!std::isfinite(value)) value = value_;
+    value = std::clamp(value, min_, max_);
+    field_.text = format(value);
+    if (!state_.publish(value)) {
+        field_.text = format(value_);
+        return false;
+    }
+    value_ = value;
+    return true;
+}
+
+void NumberInput::commit_text() {
+    double parsed = 0.0;
+    const char* begin = field_.text.data();
+    auto [end, error] = std::from_chars(begin, begin + field_.text.size(), parsed);
+    if (error == std::errc() && end == begin + field_.text.size()) {
+        set_value(parsed);
+    } else {
+        field_.text = format(value_);  // not a number: the last good value comes back
+    }
+}
+
+void NumberInput::set_interaction_environment(const InteractionEnvironment& environment) {
+    environment_ = environment;
+    field_.environment = environment;
+    if (!environment.window_focused) field_.state = hover_ = pressed_ = false;
+}
+
+void NumberInput::sync() {
+    const double stored = state_.get();
+    if (stored != value_ && !field_.focused) {
+        value_ = stored;
+        field_.text = format(stored);
+    }
+}
+
+LayoutRecord NumberInput::build_layout() const {
+    LayoutRecord record;
+    record.width = width;
+    record.height = height;
+    return record;
+}
+
+void NumberInput::apply_layout(const Rect& rect, const LayoutContext&) {
+    rect_ = rect;
+    const double side = std::min(rect.height(), rect.width() / 3.0);
+    plus_rect_ = Rect{rect.x1 - side, rect.y0, rect.x1, rect.y1};
+    minus_rect_ = Rect{plus_rect_.x0 - side, rect.y0, plus_rect_.x0, rect.y1};
+    field_rect_ = Rect{rect.x0, rect.y0, minus_rect_.x0, rect.y1};
+}
+
+void NumberInput::draw(paint::Painter& painter, const theme::Theme& theme, double, double opacity,
+                       const DrawContext&) const {
+    const double alpha = opacity * (is_enabled() ? 1.0 : 0.45);
+    painter.fill_rect(rect_, theme.surface_raised.with_alpha(theme.surface_raised.a * alpha), theme.corner_radius);
+    const paint::Color edge = is_focused() ? theme.accent : theme.border;
+    painter.stroke_rect(rect_, edge.with_alpha(edge.a * alpha), is_focused() ? 2.0 : 1.0, theme.corner_radius);
+    paint::TextStyle style;
+    style.size = 14.0;
+    style.color = theme.text.with_alpha(theme.text.a * alpha);
+    const double text_height = painter.measure_text(field_.text, style, std::nullopt).height;
+    const double y = field_rect_.y0 + (field_rect_.height() - text_height) / 2.0;
+    painter.text(Rect{field_rect_.x0 + 10.0, y, field_rect_.x1, y + text_height}, field_.text, style, false);
+    for (const Rect* stepper : {&minus_rect_, &plus_rect_}) {
+        painter.line(Point{stepper->x0, stepper->y0 + 6.0}, Point{stepper->x0, stepper->y1 - 6.0},
+                     theme.border.with_alpha(alpha), 1.0);
+        const double cx = (stepper->x0 + stepper->x1) / 2.0;
+        const double cy = (stepper->y0 + stepper->y1) / 2.0;
+        painter.line(Point{cx - 5.0, cy}, Point{cx + 5.0, cy}, style.color, 1.5);
+        if (stepper == &plus_rect_) painter.line(Point{cx, cy - 5.0}, Point{cx, cy + 5.0}, style.color, 1.5);
+    }
+}
+
+void NumberInput::handle_event(const event::Event& event, event::EventContext& context) {
+    if (!is_enabled()) return;
+    if (const auto* down = std::get_if<event::PointerDown>(&event)) {
+        if (down->button != event::PointerButton::Left) return;
+        if (field_rect_.contains(down->x, down->y)) {
+            field_.focused = true;
+            field_.capturing = true;
+            context.focus_taken = true;
+            context.capture_pointer = true;
+            context.consume();
+            context.request_redraw();
+        } else if (minus_rect_.contains(down->x, down->y) || plus_rect_.contains(down->x, down->y)) {
+            if (field_.focused) commit_text();
+            set_value(value_ + (plus_rect_.contains(down->x, down->y) ? step_ : -step_));
+            context.consume();
+            context.request_redraw();
+        } else if (field_.focused) {
+            commit_text();
+            field_.focused = false;
+            context.request_redraw();
+        }
+        return;
+    }
+    if (std::holds_alternative<event::PointerUp>(event)) {
+        field_.capturing = false;
+        return;
+    }
+    if (!field_.focused && !focused_) return;
+    if (const auto* text = std::get_if<event::TextInput>(&event)) {
+        for (char c : text->text) {
+            if ((c >= '0' && c <= '9') || c == '.' || c == '-') field_.text.push_back(c);
+        }
+        context.consume();
+        context.request_redraw();
+        return;
+    }
+    if (const auto* key = std::get_if<event::KeyDown>(&event)) {
+        switch (key->key) {
+            case event::Key::Backspace:
+                if (!field_.text.empty()) field_.text.pop_back();
+                break;
+            case event::Key::Enter: commit_text(); break;
+            case event::Key::Up: set_value(value_ + step_); break;
+            case event::Key::Down: set_value(value_ - step_); break;
+            case event::Key::Escape: field_.text = format(value_); break;
+            default: return;
+        }
+        context.consume();
+        context.request_redraw();
+    }
+}
+
+std::uint8_t NumberInput::cursor_icon_at(double x, double y) const {
+    if (!is_enabled()) return kAbsentByte;
+    if (field_rect_.contains(x, y)) return 8;
+    if (minus_rect_.contains(x, y) || plus_rect_.contains(x, y)) return 3;
+    return kAbsentByte;
+}
+
+void NumberInput::set_focus(bool focused) {
+    if (!focused && (field_.focused || focused_)) commit_text();
+    focused_ = focused;
+    field_.focused = focused;
+}
+
+std::optional<Rect> NumberInput::ime_cursor_rect() const {
+    if (!field_.focused) return std::nullopt;
+    return field_rect_;
+}
+
+AccessibilityDescription NumberInput::accessibility() const {
+    return AccessibilityDescription{3, Role::SpinButton, label_.value_or(std::string{}) + " " + format(value_),
+                                    {"increment", "decrement"}};
+}
+
+bool NumberInput::perform_action(const SemanticAction& action, ActionContext& context) {
+    if (!is_enabled()) return false;
+    const bool down = action.name == "decrement";
+    if (!set_value(value_ + (down ? -step_ : step_))) return false;
+    context.redraw = true;
+    return true;
+}
+
+std::vector<ControlActionBinding> NumberInput::control_action_bindings() const {
+    if (!binding_) return semantic_action_bindings(accessibility());
+    return {ControlActionBinding{*widget_id(), ActionPart{binding_->resource_id, binding_->action_name,
+                                                          static_cast<std::uint8_t>(binding_->action.execution_kind)}}};
+}
+
+void NumberInput::refresh_control_action_availability(const Record& availability) {
+    if (!binding_) return;
+    if (const bool* available = std::any_cast<bool>(&availability.value)) binding_->available = *available;
+}
+
+}  // namespace vask_ui::widget::number_input

@@ -1,0 +1,208 @@
+#include "vask_ui/widget/scrollable.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vask_ui/paint/painter.hpp"
+#include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/layout.hpp"
+
+namespace vask_ui::widget::scrollable {
+
+namespace {
+constexpr double kBarWidth = 6.0;
+}
+
+Scrollable::Scrollable() { vertical.enabled = true; }
+
+Scrollable Scrollable::with_child(BoxedWidget child) && {
+    child_ = std::move(child);
+    structure_dirty_ = true;
+    layout_dirty_ = true;
+    return std::move(*this);
+}
+
+std::string Scrollable::type_name() const { return "vask_ui::widget::scrollable::Scrollable"; }
+
+double Scrollable::max_offset() const { return std::max(0.0, content_height_ - rect_.height()); }
+
+void Scrollable::scroll_by(double distance) {
+    if (!vertical.enabled || !std::isfinite(distance)) return;
+    const double next = std::clamp(offset_ + distance, 0.0, max_offset());
+    if (next == offset_) return;
+    offset_ = next;
+    layout_dirty_ = true;
+    redraw_ = true;
+    if (offset_cell) offset_cell->publish(static_cast<float>(offset_));
+}
+
+void Scrollable::sync() {
+    if (child_) child_->sync();
+}
+bool Scrollable::update() { return child_ && child_->update(); }
+
+LayoutRecord Scrollable::build_layout() const {
+    LayoutRecord record;
+    record.content = [this](const LayoutContext& context) {
+        Size size{};
+        if (child_) size = layout::preferred_size(*child_, layout::offer(context, context.available.width, layout::kUnbounded));
+        // A viewport takes the height it is offered; only unbounded does it shrink to its content.
+        if (layout::is_finite(context.available.height)) size.height = context.available.height;
+        return size;
+    };
+    return record;
+}
+
+void Scrollable::apply_layout(const Rect& rect, const LayoutContext& context) {
+    rect_ = rect;
+    content_height_ = 0.0;
+    if (child_) {
+        const double width = std::max(0.0, rect.width() - (keep_bar_space ? kBarWidth : 0.0));
+        content_height_ = layout::preferred_size(*child_, layout::offer(context, width, layout::kUnbounded)).height;
+        offset_ = std::clamp(offset_, 0.0, max_offset());
+        child_->apply_layout(Rect{rect.x0, rect.y0 - offset_, rect.x0 + width, rect.y0 - offset_ + content_height_}, context);
+    }
+    layout_dirty_ = false;
+    redraw_ = true;
+}
+
+std::optional<Rect> Scrollable::thumb_rect() const {
+    const double viewport = rect_.height();
+    if (content_height_ <= viewport || viewport <= 0.0) return std::nullopt;
+    const double length = std::max(24.0, viewport * viewport / content_height_);
+    const double travel = viewport - length;
+    const double top = rect_.y0 + (max_offset() > 0.0 ? travel * offset_ / max_offset() : 0.0);
+    return Rect{rect_.x1 - kBarWidth, top, rect_.x1, top + length};
+}
+
+void Scrollable::draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
+                      const DrawContext& context) const {
+    if (!child_) return;
+    DrawContext inner = context;
+    Rect bounds = rect_;
+    if (context.clip) {
+        bounds = Rect{std::max(bounds.x0, context.clip->x0), std::max(bounds.y0, context.clip->y0),
+                      std::min(bounds.x1, context.clip->x1), std::min(bounds.y1, context.clip->y1)};
+    }
+    inner.clip = bounds;
+    painter.push_clip(rect_);
+    child_->draw_with_presence(painter, theme, scale, opacity, inner);
+    painter.pop_clip();
+    if (auto thumb = thumb_rect()) {
+        painter.fill_rect(*thumb, theme.text_secondary.with_alpha(0.5 * opacity), kBarWidth / 2.0);
+    }
+}
+
+void Scrollable::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
+                                    const DrawContext& context) const {
+    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
+}
+
+void Scrollable::handle_event(const event::Event& event, event::EventContext& context) {
+    const std::optional<Point> pointer = layout::pointer_of(event);
+    if (const auto* scroll = std::get_if<event::Scroll>(&event); scroll && rect_.contains(scroll->x, scroll->y)) {
+        if (child_) child_->handle_event(event, context);  // a scrolling child goes first
+        if (context.handled) return;
+        const double before = offset_;
+        scroll_by(scroll->dy * vertical.line_step);
+        if (offset_ != before) {
+            context.request_layout();
+            context.consume();
+        }
+        return;
+    }
+    if (const auto* down = std::get_if<event::PointerDown>(&event)) {
+        if (auto thumb = thumb_rect(); thumb && thumb->contains(down->x, down->y)) {
+            dragging_bar_ = true;
+            drag_anchor_ = down->y;
+            context.capture_pointer = true;
+            context.consume();
+            return;
+        }
+    }
+    if (dragging_bar_) {
+        if (const auto* move = std::get_if<event::PointerMove>(&event)) {
+            auto thumb = thumb_rect();
+            const double travel = thumb ? rect_.height() - thumb->height() : 0.0;
+            if (travel > 0.0) scroll_by((move->y - drag_anchor_) * max_offset() / travel);
+            drag_anchor_ = move->y;
+            context.request_layout();
+            context.consume();
+            return;
+        }
+        if (std::holds_alternative<event::PointerUp>(event)) {
+            dragging_bar_ = false;
+            context.consume();
+            return;
+        }
+    }
+    // Pointer events outside the viewport do not reach content scrolled out of sight.
+    if (pointer && !rect_.contains(pointer->x, pointer->y) && !std::holds_alternative<event::PointerUp>(event) &&
+        !(child_ && child_->wants_pointer_capture())) {
+        return;
+    }
+    if (child_) child_->handle_event(event, context);
+    if (context.handled || !focused_) return;
+    if (const auto* key = std::get_if<event::KeyDown>(&event)) {
+        const double page = rect_.height() * vertical.page_factor;
+        const double before = offset_;
+        switch (key->key) {
+            case event::Key::Up: scroll_by(-vertical.line_step); break;
+            case event::Key::Down: scroll_by(vertical.line_step); break;
+            case event::Key::PageUp: scroll_by(-page); break;
+            case event::Key::PageDown: scroll_by(page); break;
+            case event::Key::Home: scroll_by(-offset_); break;
+            case event::Key::End: scroll_by(max_offset() - offset_); break;
+            default: return;
+        }
+        if (offset_ != before) context.request_layout();
+        context.consume();
+    }
+}
+
+bool Scrollable::reveal_descendant(const Widget* target) {
+    if (!child_) return false;
+    if (child_.get() != target && !child_->reveal_descendant(target)) return false;
+    const Rect wanted = target->get_rect();
+    if (wanted.y0 < rect_.y0) {
+        scroll_by(wanted.y0 - rect_.y0);
+    } else if (wanted.y1 > rect_.y1) {
+        scroll_by(std::min(wanted.y1 - rect_.y1, wanted.y0 - rect_.y0));
+    }
+    return true;
+}
+
+std::vector<const Widget*> Scrollable::children() const {
+    if (!child_) return {};
+    return {child_.get()};
+}
+void Scrollable::for_each_child(const std::function<void(const Widget&)>& step) const {
+    if (child_) step(*child_);
+}
+std::vector<Widget*> Scrollable::children_mut() {
+    if (!child_) return {};
+    return {child_.get()};
+}
+
+AccessibilityDescription Scrollable::accessibility() const { return AccessibilityDescription{0, Role::None, {}, {}}; }
+
+bool Scrollable::has_action_control_bindings() const { return Widget::has_action_control_bindings(); }
+bool Scrollable::needs_animation_frame() const { return Widget::needs_animation_frame(); }
+std::optional<Deadline> Scrollable::next_wake_deadline() const { return Widget::next_wake_deadline(); }
+bool Scrollable::take_structure_dirty() {
+    const bool own = structure_dirty_;
+    structure_dirty_ = false;
+    const bool child = child_ && child_->take_structure_dirty();
+    return own || child;
+}
+bool Scrollable::needs_redraw() const { return redraw_ || Widget::needs_redraw(); }
+void Scrollable::collect_damage(std::vector<Rect>& damage) const {
+    if (needs_redraw()) damage.push_back(rect_);
+}
+void Scrollable::mark_drawn() {
+    redraw_ = false;
+    Widget::mark_drawn();
+}
+bool Scrollable::is_layout_dirty() const { return layout_dirty_ || Widget::is_layout_dirty(); }
+
+}  // namespace vask_ui::widget::scrollable
