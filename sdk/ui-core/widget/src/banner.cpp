@@ -98,8 +98,8 @@ void Banner::draw(paint::Painter& painter, const theme::Theme&, double, double o
 }
 
 void Banner::handle_event(const event::Event& event, event::EventContext& context) {
-    // Coordinates arrive in window pixels already, so the scale that divides them is 1.
-    constexpr double scale = 1.0;
+    // Pointer positions arrive in device pixels; the banner keeps them in layout units.
+    const double scale = context.scale > 0.0 ? context.scale : 1.0;
     if (const auto* move = std::get_if<event::PointerMove>(&event)) {
         last_pointer_ = Point{move->x / scale, move->y / scale};
         return;

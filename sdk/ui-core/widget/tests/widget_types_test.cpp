@@ -237,6 +237,16 @@ TEST_F(BannerDismissal, PressUsesTheLastRecordedPointerPosition) {
     EXPECT_EQ(banner.measure(LayoutContext{nullptr, Size{400, 800}}), Size{});
 }
 
+TEST_F(BannerDismissal, PointerPositionsAreDividedByTheEventScale) {
+    const Rect close = banner.dismiss_rect();
+    event::EventContext moved;
+    moved.scale = 2.0;
+    // In device pixels the point lies far outside the banner; in layout units it is on the button.
+    banner.handle_event(event::PointerMove{(close.x0 + 1) * 2.0, (close.y0 + 1) * 2.0}, moved);
+    EXPECT_TRUE(press().redraw);
+    EXPECT_TRUE(banner.dismissed());
+}
+
 TEST_F(BannerDismissal, NotDismissibleIgnoresPresses) {
     banner::Banner plain = banner::Banner::error("Failed");
     plain.apply_layout(Rect{0, 0, 400, 80}, {});

@@ -46,6 +46,7 @@ struct EventContext {
     bool relayout = false;         // a size may have changed
     bool capture_pointer = false;  // keep receiving pointer events while the button is held
     bool focus_taken = false;      // this widget took the keyboard focus
+    double scale = 1.0;            // device pixels per layout unit for the event's coordinates
 
     void consume() { handled = true; }
     void request_redraw() { redraw = true; }

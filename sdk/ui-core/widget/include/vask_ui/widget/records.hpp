@@ -33,15 +33,15 @@ inline constexpr std::uint8_t kAbsentByte = 255;
 
 namespace cursor {
 inline constexpr std::uint8_t Default = 0;
-inline constexpr std::uint8_t Pointer = 1;
-inline constexpr std::uint8_t Text = 2;
-inline constexpr std::uint8_t Crosshair = 3;
-inline constexpr std::uint8_t Move = 4;
+inline constexpr std::uint8_t Crosshair = 1;
+inline constexpr std::uint8_t Move = 2;
+inline constexpr std::uint8_t Pointer = 3;  // buttons, steppers, dismiss controls
+inline constexpr std::uint8_t NotAllowed = 4;
 inline constexpr std::uint8_t ResizeVertical = 5;
 inline constexpr std::uint8_t ResizeHorizontal = 6;
 inline constexpr std::uint8_t ResizeDiagonalDown = 7;  // top-left to bottom-right
-inline constexpr std::uint8_t ResizeDiagonalUp = 8;    // bottom-left to top-right
-inline constexpr std::uint8_t NotAllowed = 9;
+inline constexpr std::uint8_t Text = 8;                // editable text
+inline constexpr std::uint8_t ResizeDiagonalUp = 9;    // bottom-left to top-right
 }  // namespace cursor
 
 struct LayoutContext;
