@@ -1,5 +1,9 @@
 #include "vask_ui/widget/child_list.hpp"
 
+#include <algorithm>
+
+#include "vask_ui/paint/painter.hpp"
+
 namespace vask_ui::widget::child_list {
 
 std::vector<const Widget*> view(const std::vector<BoxedWidget>& children) {
@@ -46,6 +50,20 @@ bool any_wants_pointer_capture(const std::vector<BoxedWidget>& children) {
         if (child->wants_pointer_capture()) return true;
     }
     return false;
+}
+
+void draw_clipped(const Widget& child, const Rect& box, paint::Painter& painter, const theme::Theme& theme,
+                  double scale, double opacity, const DrawContext& context) {
+    DrawContext inner = context;
+    Rect bounds = box;
+    if (context.clip) {
+        bounds = Rect{std::max(bounds.x0, context.clip->x0), std::max(bounds.y0, context.clip->y0),
+                      std::min(bounds.x1, context.clip->x1), std::min(bounds.y1, context.clip->y1)};
+    }
+    inner.clip = bounds;
+    painter.push_clip(box);
+    child.draw_with_presence(painter, theme, scale, opacity, inner);
+    painter.pop_clip();
 }
 
 }  // namespace vask_ui::widget::child_list

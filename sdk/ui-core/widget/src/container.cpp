@@ -1,3 +1,4 @@
+#include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/container.hpp"
 
 #include <algorithm>
@@ -69,16 +70,7 @@ void Container::draw(paint::Painter& painter, const theme::Theme& theme, double 
         child_->draw_with_presence(painter, theme, scale, opacity, context);
         return;
     }
-    DrawContext inner = context;
-    Rect bounds = rect_;
-    if (context.clip) {
-        bounds = Rect{std::max(bounds.x0, context.clip->x0), std::max(bounds.y0, context.clip->y0),
-                      std::min(bounds.x1, context.clip->x1), std::min(bounds.y1, context.clip->y1)};
-    }
-    inner.clip = bounds;
-    painter.push_clip(rect_);
-    child_->draw_with_presence(painter, theme, scale, opacity, inner);
-    painter.pop_clip();
+    child_list::draw_clipped(*child_, rect_, painter, theme, scale, opacity, context);
 }
 
 void Container::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,

@@ -1,3 +1,4 @@
+#include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/scrollable.hpp"
 
 #include <algorithm>
@@ -78,16 +79,7 @@ std::optional<Rect> Scrollable::thumb_rect() const {
 void Scrollable::draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
                       const DrawContext& context) const {
     if (!child_) return;
-    DrawContext inner = context;
-    Rect bounds = rect_;
-    if (context.clip) {
-        bounds = Rect{std::max(bounds.x0, context.clip->x0), std::max(bounds.y0, context.clip->y0),
-                      std::min(bounds.x1, context.clip->x1), std::min(bounds.y1, context.clip->y1)};
-    }
-    inner.clip = bounds;
-    painter.push_clip(rect_);
-    child_->draw_with_presence(painter, theme, scale, opacity, inner);
-    painter.pop_clip();
+    child_list::draw_clipped(*child_, rect_, painter, theme, scale, opacity, context);
     if (auto thumb = thumb_rect()) {
         painter.fill_rect(*thumb, theme.text_secondary.with_alpha(0.5 * opacity), kBarWidth / 2.0);
     }

@@ -17,6 +17,9 @@ bool update_all(std::vector<BoxedWidget>& children);
 void dispatch(std::vector<BoxedWidget>& children, const event::Event& event, event::EventContext& context);
 void draw_all(const std::vector<BoxedWidget>& children, paint::Painter& painter, const theme::Theme& theme,
               double scale, double opacity, const DrawContext& context);
+// Draws one child clipped to the box: the painter's clip and the context's clip both shrink to it.
+void draw_clipped(const Widget& child, const Rect& box, paint::Painter& painter, const theme::Theme& theme,
+                  double scale, double opacity, const DrawContext& context);
 bool take_structure_dirty_all(std::vector<BoxedWidget>& children);
 bool any_wants_pointer_capture(const std::vector<BoxedWidget>& children);
 
