@@ -26,7 +26,13 @@ struct FailureMapper {
 }  // namespace
 
 limitrun::PreparedCommand engine_command(const std::filesystem::path& png, std::string_view languages) {
-    return {"tesseract", {png.string(), "stdout", "-l", std::string(languages), "tsv"}};
+    // Left to itself the engine runs several busy-waiting worker threads per page; with several
+    // pages recognised at once they crowd each other out (eight A4 pages side by side took over
+    // 45 s each instead of about 3 s), and sooner or later every run meets its time limit. On one
+    // thread a lone page is recognised as fast as before.
+    return {"tesseract",
+            {png.string(), "stdout", "-l", std::string(languages), "tsv"},
+            {{"OMP_THREAD_LIMIT", "1"}}};
 }
 
 std::expected<OcrResult, OcrError> run_ocr_engine(const std::filesystem::path& png, std::string_view languages) {

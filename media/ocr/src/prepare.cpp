@@ -30,13 +30,41 @@ const std::array<std::uint8_t, 256>& contrast() {
     return table;
 }
 
+bool is_rgb8(VipsImage* image) {
+    const VipsInterpretation type = vips_image_get_interpretation(image);
+    const int bands = vips_image_get_bands(image);
+    return vips_image_get_format(image) == VIPS_FORMAT_UCHAR && (bands == 3 || bands == 4) &&
+           (type == VIPS_INTERPRETATION_sRGB || type == VIPS_INTERPRETATION_RGB);
+}
+
+// Rec. 601 luma of 8-bit RGB, rounded to the nearest level; an alpha band gets weight 0. The
+// library's general conversion goes through linear light in floats and back, which takes twice
+// the processor time on a full page for a grey that differs by a few levels at most.
+detail::ImagePtr luma_of_rgb8(VipsImage* in) {
+    const int bands = vips_image_get_bands(in);
+    detail::ImagePtr weights(bands == 4 ? vips_image_new_matrixv(4, 1, 0.299, 0.587, 0.114, 0.0)
+                                        : vips_image_new_matrixv(3, 1, 0.299, 0.587, 0.114));
+    if (!weights) return nullptr;
+    VipsImage* out = nullptr;
+    if (vips_recomb(in, &out, weights.get(), nullptr) != 0) return nullptr;
+    detail::ImagePtr sum(out);
+    // Round, then cast: the cast alone would truncate.
+    if (vips_round(sum.get(), &out, VIPS_OPERATION_ROUND_RINT, nullptr) != 0) return nullptr;
+    detail::ImagePtr rounded(out);
+    if (vips_cast_uchar(rounded.get(), &out, nullptr) != 0) return nullptr;
+    return detail::ImagePtr(out);
+}
+
 // 8-bit luminance of any decoded page, by the image library, with the contrast table applied
 // in the same pass.
 std::expected<GrayImage, OcrError> to_contrasted_gray(const DecodedPage& page) {
     VipsImage* in = page.impl().image.get();
     VipsImage* converted = nullptr;
     detail::ImagePtr current;
-    if (vips_colourspace(in, &converted, VIPS_INTERPRETATION_B_W, nullptr) == 0) {
+    if (is_rgb8(in)) {
+        current = luma_of_rgb8(in);
+        if (!current) return std::unexpected(image_error("unreadable page"));
+    } else if (vips_colourspace(in, &converted, VIPS_INTERPRETATION_B_W, nullptr) == 0) {
         current.reset(converted);
     } else {
         // A layout without a colour meaning (say two unnamed bands): its first band is the grey.

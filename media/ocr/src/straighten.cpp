@@ -200,21 +200,31 @@ GrayImage rotate_about_centre(const GrayImage& source, double cx, double cy, dou
         c_dx[x] = cos_a * dx;
         s_dx[x] = sin_a * dx;
     }
-    detail::parallel_for(source.height, 64, [&](std::size_t row) {
+    // Everything the loop reads is copied into locals first: the byte stores could alias any
+    // memory, so values read through the captures would be fetched again for every pixel.
+    const std::uint8_t* const src = source.pixels.data();
+    std::uint8_t* const dst_base = out.pixels.data();
+    const double* const c_dx_row = c_dx.data();
+    const double* const s_dx_row = s_dx.data();
+    detail::parallel_for(source.height, 64, [&source, src, dst_base, c_dx_row, s_dx_row, stride, cx, cy, w, h,
+                                             cos_a, sin_a](std::size_t row) {
+        const std::uint32_t width = source.width;
+        const double last_x = w - 1;
+        const double last_y = h - 1;
         const double dy = static_cast<double>(row) - cy;
         const double s_dy = sin_a * dy;
         const double c_dy = cos_a * dy;
-        std::uint8_t* dst = out.pixels.data() + row * stride;
-        for (std::uint32_t x = 0; x < source.width; ++x) {
-            const double sx = cx + c_dx[x] + s_dy;
-            const double sy = cy - s_dx[x] + c_dy;
+        std::uint8_t* const dst = dst_base + row * stride;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const double sx = cx + c_dx_row[x] + s_dy;
+            const double sy = cy - s_dx_row[x] + c_dy;
             if (sx < 0 || sy < 0 || sx >= w || sy >= h) {
                 dst[x] = 255;  // white paper fills the corners
-            } else if (sx < w - 1 && sy < h - 1) {
+            } else if (sx < last_x && sy < last_y) {
                 // Inside: both neighbours exist, so the clamps of sample_bilinear change nothing.
                 const auto x0 = static_cast<std::uint32_t>(static_cast<std::int32_t>(sx));
                 const auto y0 = static_cast<std::uint32_t>(static_cast<std::int32_t>(sy));
-                const std::uint8_t* p00 = source.pixels.data() + y0 * stride + x0;
+                const std::uint8_t* p00 = src + y0 * stride + x0;
                 dst[x] = to_grey(blend(p00, p00 + stride, 1, sx - x0, sy - y0));
             } else {
                 dst[x] = sample_bilinear(source, sx, sy);

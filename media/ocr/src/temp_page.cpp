@@ -59,7 +59,11 @@ std::expected<TempPage, OcrError> TempPage::write(const GrayImage& image) {
     std::size_t size = 0;
     // The fastest deflate level: the file lives for one engine run, and at level 1 encoding a
     // 600 dpi page costs a third of the default level's time for a file about 20% larger.
-    if (vips_pngsave_buffer(view.get(), &png, &size, "compression", 1, nullptr) != 0) {
+    // Unfiltered rows, said outright: adaptive filtering would triple the time again. Storing
+    // without compression halves the encoding once more but writes 35 MB for an A4 page at
+    // 600 dpi, and the engine reads that no faster.
+    if (vips_pngsave_buffer(view.get(), &png, &size, "compression", 1, "filter", VIPS_FOREIGN_PNG_FILTER_NONE,
+                            nullptr) != 0) {
         return std::unexpected(OcrError{OcrErrorKind::Image, detail::take_error("the page could not be encoded"), {}});
     }
     int error = 0;

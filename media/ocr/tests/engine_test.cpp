@@ -14,6 +14,10 @@
 #include "media/ocr/recognize.hpp"
 #include "test_pages.hpp"
 
+namespace limitrun {
+void PrintTo(const EnvironmentVariable& v, std::ostream* os) { *os << v.name << "=" << v.value; }
+}  // namespace limitrun
+
 namespace media::ocr {
 namespace {
 
@@ -103,6 +107,33 @@ TEST_F(FakeEngine, StartsTheEngineWithTheWholePageInAPrivateFile) {
     EXPECT_EQ(copy->width(), 64u);
     EXPECT_EQ(copy->height(), 48u);
     EXPECT_TRUE(temporary_directory_empty());
+}
+
+TEST_F(FakeEngine, RunsOnOneThreadAndInheritsTheRestOfTheEnvironment) {
+    const char* old = std::getenv("OMP_THREAD_LIMIT");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("OMP_THREAD_LIMIT", "8", 1);
+    ::setenv("PAGEWELL_OCR_INHERITED", "kept as it is", 1);
+    engine("/usr/bin/env > " + file("env").string() + "\n" + "printf 'level\\n'");
+    auto r = recognize();
+    if (saved) ::setenv("OMP_THREAD_LIMIT", saved->c_str(), 1);
+    else ::unsetenv("OMP_THREAD_LIMIT");
+    ::unsetenv("PAGEWELL_OCR_INHERITED");
+    ASSERT_TRUE(r.has_value()) << r.error().message;
+
+    std::istringstream env(read(file("env")));
+    std::vector<std::string> limits;
+    bool inherited = false, path = false;
+    for (std::string line; std::getline(env, line);) {
+        if (line.starts_with("OMP_THREAD_LIMIT=")) limits.push_back(line);
+        inherited = inherited || line == "PAGEWELL_OCR_INHERITED=kept as it is";
+        path = path || line == "PATH=" + file("bin").string();
+    }
+    EXPECT_EQ(limits, std::vector<std::string>{"OMP_THREAD_LIMIT=1"}) << "our limit replaces the inherited one";
+    EXPECT_TRUE(inherited);
+    EXPECT_TRUE(path);
+    EXPECT_EQ(engine_command("/tmp/p.png", "eng").environment,
+              (std::vector<limitrun::EnvironmentVariable>{{"OMP_THREAD_LIMIT", "1"}}));
 }
 
 struct Outcome {

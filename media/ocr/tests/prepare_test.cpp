@@ -1,7 +1,9 @@
 #include "media/ocr/prepare.hpp"
 
 #include <gtest/gtest.h>
+#include <vips/vips.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "media/ocr/straighten.hpp"
@@ -76,8 +78,61 @@ TEST(PrepareForOcr, RgbaPixelsBecomeLuminance) {
     ASSERT_TRUE(page.has_value());
     auto prepared = prepare_for_ocr(*page);
     ASSERT_TRUE(prepared.has_value());
-    EXPECT_EQ(prepared->image.pixels, (std::vector<std::uint8_t>{255, 0, 128, raise_contrast(200)}))
+    const auto& pixels = prepared->image.pixels;
+    EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin(), pixels.end()),
+              (std::vector<std::uint8_t>{255, 0, 128, raise_contrast(200)}))
         << "alpha plays no part";
+}
+
+TEST(PrepareForOcr, ColourPixelsBecomeRoundedRec601Luma) {
+    struct Case {
+        std::uint8_t r, g, b;
+        std::uint8_t luma;  // 0.299 R + 0.587 G + 0.114 B, to the nearest level
+    };
+    const std::vector<Case> cases = {{255, 0, 0, 76},     {0, 255, 0, 150},    {100, 100, 255, 118},
+                                     {10, 200, 30, 124},  {128, 64, 32, 79},   {255, 255, 255, 255},
+                                     {0, 0, 0, 0},        {1, 1, 1, 1},        {130, 130, 130, 130}};
+    std::vector<std::uint8_t> rgb, rgba;
+    for (const auto& c : cases) {
+        rgb.insert(rgb.end(), {c.r, c.g, c.b});
+        rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
+    }
+    const auto n = static_cast<std::uint32_t>(cases.size());
+    auto from_rgb = DecodedPage::from_encoded(testing::encode_rgb_png(rgb, n, 1));
+    auto from_rgba = DecodedPage::from_rgba(rgba, n, 1);
+    ASSERT_TRUE(from_rgb.has_value());
+    ASSERT_TRUE(from_rgba.has_value());
+    for (const DecodedPage* page : {&*from_rgb, &*from_rgba}) {
+        auto prepared = prepare_for_ocr(*page);
+        ASSERT_TRUE(prepared.has_value());
+        ASSERT_EQ(prepared->image.pixels.size(), cases.size());
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            EXPECT_EQ(prepared->image.pixels[i], raise_contrast(cases[i].luma))
+                << int(cases[i].r) << "," << int(cases[i].g) << "," << int(cases[i].b);
+        }
+    }
+}
+
+// The image library splits its work over a thread pool; how many threads it has must not change
+// a single pixel of the prepared page.
+TEST(PrepareForOcr, SameResultWhateverTheImageLibrarysThreadCount) {
+    const auto rgba = testing::render_text_rgba("Several lines of text, tilted by two degrees, to be read back.\n"
+                                                "The second line makes the rows worth straightening.\n"
+                                                "A third one, for good measure.",
+                                                300, 1400, 2.0);
+    auto page = DecodedPage::from_rgba(rgba.rgba, rgba.width, rgba.height);
+    ASSERT_TRUE(page.has_value());
+    const int threads = vips_concurrency_get();
+    vips_concurrency_set(1);
+    auto alone = prepare_for_ocr(*page);
+    vips_concurrency_set(std::max(threads, 8));
+    auto pooled = prepare_for_ocr(*page);
+    vips_concurrency_set(threads);
+    ASSERT_TRUE(alone.has_value());
+    ASSERT_TRUE(pooled.has_value());
+    EXPECT_EQ(alone->angle, -2.0);
+    EXPECT_EQ(pooled->angle, alone->angle);
+    EXPECT_TRUE(pooled->image == alone->image);
 }
 
 TEST(DecodedPage, ChecksBytesAndHeaders) {

@@ -96,6 +96,14 @@ GrayImage synthetic_lines(std::uint32_t width, std::uint32_t height, double degr
     return image;
 }
 
+std::vector<std::uint8_t> encode_rgb_png(const std::vector<std::uint8_t>& rgb, std::uint32_t width, std::uint32_t height) {
+    ensure_started();
+    Image view(vips_image_new_from_memory_copy(rgb.data(), rgb.size(), static_cast<int>(width),
+                                               static_cast<int>(height), 3, VIPS_FORMAT_UCHAR));
+    view->Type = VIPS_INTERPRETATION_sRGB;
+    return png_of(view.get());
+}
+
 std::vector<std::uint8_t> encode_png(const GrayImage& image, bool sixteen_bit) {
     ensure_started();
     Image view(vips_image_new_from_memory_copy(image.pixels.data(), image.pixels.size(),

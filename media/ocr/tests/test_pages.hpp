@@ -25,6 +25,9 @@ RgbaPage render_text_rgba(const std::string& text, int dpi, int width, double de
 // Dark bars like lines of words, falling to the right at `degrees` (y grows with x).
 GrayImage synthetic_lines(std::uint32_t width, std::uint32_t height, double degrees);
 
+// Encodes 8-bit RGB pixels (three bytes a pixel, row by row) as an sRGB PNG.
+std::vector<std::uint8_t> encode_rgb_png(const std::vector<std::uint8_t>& rgb, std::uint32_t width, std::uint32_t height);
+
 // Encodes a grayscale image as PNG, optionally widened to 16 bits a sample.
 std::vector<std::uint8_t> encode_png(const GrayImage& image, bool sixteen_bit = false);
 

@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <ctime>
 #include <new>
+#include <string_view>
 
 extern char** environ;
 
@@ -149,6 +151,37 @@ bool has_exited(pid_t pid) {
     return info.si_pid == pid;
 }
 
+bool valid_variable(const EnvironmentVariable& v) {
+    return !v.name.empty() && v.name.find_first_of(std::string_view("=\0", 2)) == std::string::npos &&
+           v.value.find('\0') == std::string::npos;
+}
+
+std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// This process's environment with the command's variables laid over it. The strings live in
+// `storage`; the returned pointers stay valid as long as it does.
+std::vector<char*> environment_for(const std::vector<EnvironmentVariable>& extra, std::vector<std::string>& storage) {
+    std::vector<char*> envp;
+    auto overridden = [&extra](std::string_view name) {
+        for (const auto& v : extra) {
+            if (v.name == name) return true;
+        }
+        return false;
+    };
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+        if (!overridden(name_of(*e))) envp.push_back(*e);
+    }
+    storage.reserve(extra.size());
+    for (std::size_t i = 0; i < extra.size(); ++i) {
+        auto same_name = [&](const EnvironmentVariable& later) { return later.name == extra[i].name; };
+        if (std::any_of(extra.begin() + static_cast<std::ptrdiff_t>(i) + 1, extra.end(), same_name)) continue;
+        storage.push_back(extra[i].name + "=" + extra[i].value);
+    }
+    for (std::string& s : storage) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    return envp;
+}
+
 struct Stream {
     Fd fd;
     std::vector<std::uint8_t>* sink;
@@ -175,6 +208,12 @@ std::expected<CommandOutput, CommandLimitError> run_guarded(
             return std::unexpected(OtherFailure{"an argument holds a NUL byte"});
         }
     }
+    for (const EnvironmentVariable& v : command.environment) {
+        if (!valid_variable(v)) return std::unexpected(OtherFailure{"an environment variable is not valid"});
+    }
+    std::vector<std::string> environment_storage;
+    std::vector<char*> envp;
+    if (!command.environment.empty()) envp = environment_for(command.environment, environment_storage);
 
     auto out = make_pipe();
     if (!out) return std::unexpected(IoError{out.error()});
@@ -222,7 +261,8 @@ std::expected<CommandOutput, CommandLimitError> run_guarded(
     if (in) sigpipe_guard.emplace();
 
     pid_t pid = -1;
-    rc = posix_spawnp(&pid, command.program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+    rc = posix_spawnp(&pid, command.program.c_str(), &setup.actions, &setup.attr, argv.data(),
+                      envp.empty() ? environ : envp.data());
     out->write.reset();
     err->write.reset();
     if (in) in->read.reset();

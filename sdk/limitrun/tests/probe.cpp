@@ -2,8 +2,10 @@
 //   out N / err N     write N bytes of 'x' to standard output / error
 //   echo-stdin        copy standard input to standard output
 //   fds               print every open descriptor number above 2, one a line
+//   environ           print every environment entry, each followed by a NUL byte
 //   sleep MS          sleep
 //   spawn-sleeper PIDFILE   start a child that sleeps 600 s, write its pid to PIDFILE
+//   touch FILE        create FILE
 //   close-out         close standard output and error
 //   exit N            exit with status N
 #include <dirent.h>
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
             }
             ::closedir(dir);
             write_all(1, list.data(), list.size());
+        } else if (op == "environ") {
+            for (char** e = environ; *e != nullptr; ++e) write_all(1, *e, std::strlen(*e) + 1);
         } else if (op == "sleep") {
             ::usleep(static_cast<useconds_t>(std::atol(arg)) * 1000);
             ++i;
@@ -76,6 +80,11 @@ int main(int argc, char** argv) {
             FILE* f = std::fopen(arg, "w");
             if (f == nullptr) return 91;
             std::fprintf(f, "%d\n", static_cast<int>(child));
+            std::fclose(f);
+            ++i;
+        } else if (op == "touch") {
+            FILE* f = std::fopen(arg, "w");
+            if (f == nullptr) return 92;
             std::fclose(f);
             ++i;
         } else if (op == "close-out") {

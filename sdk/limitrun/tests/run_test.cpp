@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -150,6 +152,88 @@ TEST(RunPreparedWithLimits, FindsTheProgramOnThePath) {
     ::setenv("PATH", saved.c_str(), 1);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(text(r->stdout_bytes), "xxxxx");
+}
+
+std::vector<std::string> split_at_nul(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::string> entries;
+    std::string current;
+    for (std::uint8_t b : bytes) {
+        if (b == 0) {
+            entries.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(static_cast<char>(b));
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// This process's environment with `replaced` names left out and `added` entries put in.
+std::vector<std::string> own_environment(const std::vector<std::string>& replaced, const std::vector<std::string>& added) {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::find(replaced.begin(), replaced.end(), name) == replaced.end()) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), added.begin(), added.end());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+class Environment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("PAGEWELL_LIMITRUN_KEPT", "inherited as it is", 1);
+        ::setenv("PAGEWELL_LIMITRUN_REPLACED", "old", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("PAGEWELL_LIMITRUN_KEPT");
+        ::unsetenv("PAGEWELL_LIMITRUN_REPLACED");
+    }
+    static std::vector<std::string> child_environment(std::vector<limitrun::EnvironmentVariable> extra) {
+        auto command = probe({"environ"});
+        command.environment = std::move(extra);
+        auto r = run_prepared_with_limits(command, std::nullopt, 1 << 20, 4096, 20s);
+        if (!r || !r->status.success()) return {"the probe failed"};
+        return split_at_nul(r->stdout_bytes);
+    }
+};
+
+TEST_F(Environment, WithoutVariablesTheChildInheritsEverything) {
+    EXPECT_EQ(child_environment({}), own_environment({}, {}));
+}
+
+TEST_F(Environment, VariablesAreLaidOverTheInheritedOnes) {
+    const auto got = child_environment({{"PAGEWELL_LIMITRUN_REPLACED", "first"},
+                                        {"PAGEWELL_LIMITRUN_ADDED", "a=b c"},
+                                        {"PAGEWELL_LIMITRUN_REPLACED", "new"},
+                                        {"PAGEWELL_LIMITRUN_EMPTY", ""}});
+    EXPECT_EQ(got, own_environment({"PAGEWELL_LIMITRUN_REPLACED"},
+                                   {"PAGEWELL_LIMITRUN_REPLACED=new", "PAGEWELL_LIMITRUN_ADDED=a=b c",
+                                    "PAGEWELL_LIMITRUN_EMPTY="}));
+    EXPECT_NE(std::find(got.begin(), got.end(), "PAGEWELL_LIMITRUN_KEPT=inherited as it is"), got.end());
+    // The variables were for that one child, not for this process.
+    EXPECT_STREQ(std::getenv("PAGEWELL_LIMITRUN_REPLACED"), "old");
+    EXPECT_EQ(std::getenv("PAGEWELL_LIMITRUN_ADDED"), nullptr);
+}
+
+TEST_F(Environment, MalformedVariablesStartNothing) {
+    const std::vector<limitrun::EnvironmentVariable> bad = {
+        {"", "x"}, {"A=B", "x"}, {std::string("A\0B", 3), "x"}, {"A", std::string("x\0y", 3)}};
+    const auto dir = std::filesystem::temp_directory_path() / ("limitrun-env-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto marker = (dir / "started").string();
+    for (const auto& v : bad) {
+        auto command = probe({"touch", marker});
+        command.environment = {{"PAGEWELL_LIMITRUN_FINE", "1"}, v};
+        auto r = run_prepared_with_limits(command, std::nullopt, 10, 10, 5s);
+        ASSERT_FALSE(r.has_value()) << v.name;
+        EXPECT_TRUE(std::holds_alternative<limitrun::OtherFailure>(r.error())) << v.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    std::filesystem::remove_all(dir);
 }
 
 // Descriptors this test process itself hands to every child (what the test was started with).

@@ -16,10 +16,21 @@
 
 namespace limitrun {
 
+// One variable of the program's environment.
+struct EnvironmentVariable {
+    std::string name;  // not empty; holds no '=' and no NUL
+    std::string value;  // holds no NUL
+    friend bool operator==(const EnvironmentVariable&, const EnvironmentVariable&) = default;
+};
+
 // What to start. A program name without a slash is looked up on PATH.
 struct PreparedCommand {
     std::string program;
     std::vector<std::string> args;  // without the program name itself
+    // Set for the program on top of this process's environment, which it otherwise inherits
+    // unchanged. A name given here replaces the inherited variable of that name; of two entries
+    // with one name, the later counts.
+    std::vector<EnvironmentVariable> environment = {};
 };
 
 struct ExitStatus {

@@ -19,7 +19,8 @@ struct EngineLimits {
     std::chrono::milliseconds time = std::chrono::seconds(120);
 };
 
-// "tesseract" PNG stdout -l LANGUAGES tsv, found on PATH, under the limits above.
+// "tesseract" PNG stdout -l LANGUAGES tsv, found on PATH, under the limits above; it inherits
+// this process's environment, with OMP_THREAD_LIMIT=1 so that it runs on one thread.
 std::expected<OcrResult, OcrError> run_ocr_engine(const std::filesystem::path& png, std::string_view languages);
 // The same under other limits; for tests that cannot wait two minutes.
 std::expected<OcrResult, OcrError> run_ocr_engine(const std::filesystem::path& png, std::string_view languages,
