@@ -18,10 +18,10 @@ template <typename T>
 struct LocalStateInner {
     explicit LocalStateInner(T initial) : value(std::move(initial)) {}
 
+    wake::WakeHandle wake;  // made first, then the cell around it
     mutable std::shared_mutex lock;
     T value;
     std::uint64_t version = 0;
-    wake::WakeHandle wake;  // made together with the cell
 };
 
 }  // namespace vask_ui::local_state
