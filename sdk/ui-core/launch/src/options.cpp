@@ -13,6 +13,8 @@ LoopOptions parse_loop_options(std::span<const std::string> arguments) {
         const bool has_value = i + 1 < arguments.size();
         if (arg == "--scene" && has_value) {
             options.scene = arguments[++i];
+        } else if (arg == "--screenshot" && has_value) {
+            options.screenshot = arguments[++i];
         } else if (arg == "--frames" && has_value) {
             const std::string& text = arguments[++i];
             std::uint64_t n = 0;

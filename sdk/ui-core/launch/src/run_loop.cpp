@@ -1,16 +1,24 @@
-// The loop that drives the root widget. It builds the root through the launch spec, keeps
-// calling update, and sleeps between rounds until a background sender wakes it or a short
-// interval passes (the root polls its channels in update). The window itself comes with the
-// drawing layer; this loop runs the same program logic without one.
+// The window's loop. Each round it takes the window's events (sleeping until one comes, a
+// background sender wakes it, or a short interval passes, since the root polls its channels in
+// update), lets the root update, lays the tree out again when something may have moved, and
+// draws a frame when something changed.
+
+#include <SDL.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 
+#include "focus.hpp"
+#include "sdl_input.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
+#include "vask_ui/paint/cairo_painter.hpp"
+#include "vask_ui/portal/clipboard.hpp"
+#include "vask_ui/theme/theme.hpp"
 #include "vask_ui/wake/wake.hpp"
+#include "window.hpp"
 
 namespace vask_ui::launch {
 namespace {
@@ -19,23 +27,32 @@ std::atomic<bool> g_stop{false};
 
 extern "C" void on_stop_signal(int) { g_stop.store(true); }
 
-struct Waker {
+// Rounds that a screenshot run takes when no --frames count was given.
+constexpr std::uint64_t kScreenshotRounds = 5;
+
+// Reached from background threads: pushes one wake event at a time into SDL's queue (which is
+// safe from any thread) and nothing once the window has gone. Copied text waits here for the
+// loop, since only the window's thread may hand it to the desktop's clipboard.
+struct LoopMailbox {
     std::mutex mutex;
-    std::condition_variable cv;
-    bool woken = false;
+    bool open = true;
+    bool wake_pending = false;
+    Uint32 wake_event = 0;
+    std::optional<std::string> copied;
 
     void wake() {
+        std::lock_guard lock(mutex);
+        if (!open || wake_pending) return;
+        SDL_Event e{};
+        e.type = wake_event;
+        if (SDL_PushEvent(&e) == 1) wake_pending = true;
+    }
+    void copy(std::string text) {
         {
             std::lock_guard lock(mutex);
-            woken = true;
+            copied = std::move(text);
         }
-        cv.notify_one();
-    }
-
-    void wait_for(std::chrono::milliseconds interval) {
-        std::unique_lock lock(mutex);
-        cv.wait_for(lock, interval, [this] { return woken; });
-        woken = false;
+        wake();
     }
 };
 
@@ -48,42 +65,223 @@ widget::BoxedWidget build_root(const LaunchSpec& spec, const LaunchContext& cont
     return nullptr;
 }
 
-}  // namespace
-
-void run_or_exit(const LaunchSpec& spec) {
-    const LoopOptions options = parse_loop_options(process_arguments());
-    LaunchContext context{options.scene};
-    const WindowSize size =
-        spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context) : WindowSize{1280, 800};
-
+void install_stop_signals() {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
 
-    Waker waker;
-    wake::install_loop_waker([&waker] { waker.wake(); });
+class Loop {
+public:
+    Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox)
+        : window_(window), root_(root), mailbox_(mailbox), theme_(theme::Theme::light()) {}
+
+    void run(std::optional<std::uint64_t> frames) {
+        std::uint64_t rounds = 0;
+        bool first = true;
+        while (!g_stop.load() && !quit_) {
+            if (frames.has_value() && rounds >= *frames) break;
+            take_events(first ? 0 : wait_interval());
+            first = false;
+            if (quit_) break;
+            if (root_.update()) relayout_ = true;
+            if (root_.take_structure_dirty() || root_.is_layout_dirty()) relayout_ = true;
+            if (relayout_) lay_out();
+            if (redraw_ || root_.needs_redraw()) draw();
+            carry_out_invocations();
+            update_cursor();
+            ++rounds;
+        }
+    }
+
+private:
+    int wait_interval() const {
+        if (root_.needs_animation_frame() || root_.needs_idle_sync()) return 16;
+        return 250;
+    }
+
+    void take_events(int wait_ms) {
+        SDL_Event e;
+        int got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e);
+        while (got == 1) {
+            handle(e);
+            got = SDL_PollEvent(&e);
+        }
+        std::optional<std::string> copied;
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            copied.swap(mailbox_.copied);
+        }
+        if (copied) SDL_SetClipboardText(copied->c_str());
+    }
+
+    void handle(const SDL_Event& e) {
+        if (e.type == mailbox_.wake_event) {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.wake_pending = false;
+            return;
+        }
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; return;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: quit_ = true; return;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: relayout_ = true; return;
+                    case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; return;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: set_window_focused(true); return;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: set_window_focused(false); return;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        environment_.pointer.reset();
+                        root_.set_interaction_environment(environment_);
+                        pointer_inside_ = false;
+                        break;
+                    default: return;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                pointer_ = Point{double(e.motion.x), double(e.motion.y)};
+                pointer_inside_ = true;
+                environment_.pointer = pointer_;
+                root_.set_interaction_environment(environment_);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (captured_) {
+                    SDL_CaptureMouse(SDL_FALSE);
+                    captured_ = false;
+                }
+                break;
+            default: break;
+        }
+        std::optional<event::Event> translated = sdl_input::translate(e);
+        if (!translated) return;
+        dispatch(*translated);
+    }
+
+    void dispatch(const event::Event& ev) {
+        event::EventContext context;
+        // Positions already come in layout units, so they need no further scaling.
+        context.scale = 1.0;
+        const std::vector<widget::Widget*> focused_before = focus::focused(root_);
+        root_.handle_event(ev, context);
+        if (context.focus_taken) focus::keep_only_new(focused_before, root_);
+        if (!context.handled) {
+            if (const auto* key = std::get_if<event::KeyDown>(&ev); key && key->key == event::Key::Tab) {
+                if (focus::move(root_, (key->modifiers & event::Shift) != 0)) context.request_redraw();
+            }
+        }
+        if (context.capture_pointer && !captured_) captured_ = SDL_CaptureMouse(SDL_TRUE) == 0;
+        if (context.relayout) relayout_ = true;
+        if (context.redraw) redraw_ = true;
+    }
+
+    void set_window_focused(bool focused) {
+        environment_.window_focused = focused;
+        root_.set_interaction_environment(environment_);
+        redraw_ = true;
+    }
+
+    void lay_out() {
+        const Size size = window_.logical_size();
+        const double scale = window_.scale();
+        if (scale != environment_.scale_factor) {
+            environment_.scale_factor = scale;
+            root_.set_interaction_environment(environment_);
+        }
+        const widget::LayoutContext context{&measurer_, size};
+        root_.apply_layout(Rect{0, 0, size.width, size.height}, context);
+        relayout_ = false;
+        redraw_ = true;
+    }
+
+    void draw() {
+        const Size size = window_.logical_size();
+        const double scale = window_.scale();
+        window_.draw_frame(theme_.background, [&](paint::CairoPainter& painter) {
+            const widget::DrawContext context{Rect{0, 0, size.width, size.height}};
+            root_.draw_with_presence(painter, theme_, scale, 1.0, context);
+            root_.draw_overlay(painter, theme_, scale, 1.0, context);
+        });
+        root_.mark_drawn();
+        redraw_ = false;
+    }
+
+    // Presses meant for the platform's action system; this toolkit has none to hand them to, and
+    // the program's own controls act through their press handlers.
+    void carry_out_invocations() {
+        for (int i = 0; i < 64; ++i) {
+            if (!root_.take_control_invocation()) break;
+        }
+    }
+
+    void update_cursor() {
+        if (!pointer_inside_ || window_.is_headless()) return;
+        const std::uint8_t cursor = root_.cursor_icon_at(pointer_.x, pointer_.y);
+        window_.set_cursor(cursor == widget::kAbsentByte ? widget::cursor::Default : cursor);
+    }
+
+    Window& window_;
+    widget::Widget& root_;
+    LoopMailbox& mailbox_;
+    theme::Theme theme_;
+    paint::PangoMeasurer measurer_;
+    widget::InteractionEnvironment environment_;
+    Point pointer_{};
+    bool pointer_inside_ = false;
+    bool captured_ = false;
+    bool relayout_ = true;
+    bool redraw_ = true;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+void run_or_exit(const LaunchSpec& spec) {
+    LoopOptions options = parse_loop_options(process_arguments());
+    if (options.screenshot && !options.frames) options.frames = kScreenshotRounds;
+    LaunchContext context{options.scene};
+    const WindowSize size =
+        spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context) : WindowSize{1280, 800};
+    install_stop_signals();
+
+    const WindowFlags flags{spec.flags[0] != 0, spec.flags[2] != 0};
+    // Scripted runs (a frame count) may go on without a display; a person's start needs one.
+    const bool headless = options.frames.has_value();
+    std::string error;
+    std::unique_ptr<Window> window = Window::open("Pagewell", size, flags, headless, error);
+    if (!window) {
+        std::fprintf(stderr, "The window could not be opened: %s\n", error.c_str());
+        return;
+    }
+
+    auto mailbox = std::make_shared<LoopMailbox>();
+    mailbox->wake_event = SDL_RegisterEvents(1);
+    if (mailbox->wake_event != Uint32(-1)) {
+        wake::install_loop_waker([mailbox] { mailbox->wake(); });
+    }
+    text_selection::install_clipboard([mailbox](std::string text) { mailbox->copy(std::move(text)); });
+    SDL_StartTextInput();
 
     widget::BoxedWidget root = build_root(spec, context);
     if (root) {
-        widget::LayoutContext layout{nullptr, Size{static_cast<double>(size.width), static_cast<double>(size.height)}};
-        root->apply_layout(Rect{0, 0, layout.available.width, layout.available.height}, layout);
-        std::uint64_t rounds = 0;
-        while (!g_stop.load()) {
-            if (options.frames.has_value() && rounds >= *options.frames) break;
-            const bool changed = root->update();
-            if (changed) {
-                root->apply_layout(Rect{0, 0, layout.available.width, layout.available.height}, layout);
-            }
-            ++rounds;
-            // Something arrived: look again at once, it may not be the only answer waiting.
-            if (!changed) waker.wait_for(std::chrono::milliseconds(root->needs_idle_sync() ? 16 : 250));
+        Loop loop(*window, *root, *mailbox);
+        loop.run(options.frames);
+        if (options.screenshot && !window->write_png(*options.screenshot)) {
+            std::fprintf(stderr, "The screenshot could not be written to %s\n", options.screenshot->c_str());
         }
     }
     // Widgets are dropped before the waker they may still reach through their channels.
     root.reset();
     wake::remove_loop_waker();
+    text_selection::install_clipboard(nullptr);
+    {
+        std::lock_guard lock(mailbox->mutex);
+        mailbox->open = false;
+    }
+    window.reset();
 }
 
 }  // namespace vask_ui::launch

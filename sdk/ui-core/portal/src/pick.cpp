@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 
+#include "desktop_chooser.hpp"
 #include "vask_ui/portal/pick.hpp"
 
 namespace vask_ui::portal {
@@ -16,10 +17,6 @@ std::mutex& chooser_mutex() {
 Chooser& chooser_slot() {
     static Chooser c;
     return c;
-}
-
-PickResult no_desktop_chooser(const PickRequest&) {
-    return Failed{"no desktop file chooser is available"};
 }
 
 }  // namespace
@@ -61,7 +58,7 @@ channel::Receiver<PickResult> PickRequest::send() && {
     Chooser chooser;
     {
         std::lock_guard lock(chooser_mutex());
-        chooser = chooser_slot() ? chooser_slot() : Chooser(no_desktop_chooser);
+        chooser = chooser_slot() ? chooser_slot() : Chooser(desktop_chooser);
     }
     try {
         std::thread([request = std::move(*this), sender = std::move(tx), chooser = std::move(chooser)]() mutable {

@@ -33,7 +33,8 @@ std::string Text::type_name() const { return "vask_ui::widget::text::Text"; }
 Size Text::measure(const LayoutContext& context) const {
     paint::TextStyle measured;
     measured.size = size_;
-    measured.weight = weight_ >= 2 ? paint::FontWeight::Bold : paint::FontWeight::Regular;
+    // The same weight as drawn: a medium line measured as regular would wrap when drawn.
+    measured.weight = weight_ >= 2 ? paint::FontWeight::Bold : weight_ == 1 ? paint::FontWeight::Medium : paint::FontWeight::Regular;
     return layout::text_size(context, content_, measured, context.available.width);
 }
 

@@ -55,12 +55,14 @@ struct LaunchSpec {
 // Runs the window and its loop until the window closes; then returns.
 void run_or_exit(const LaunchSpec& spec);
 
-// The arguments the toolkit reads itself (the program reads none): "--scene NAME" and
-// "--frames N" (leave after N rounds of the loop; for scripted runs). Unknown arguments and a
-// missing value are ignored.
+// The arguments the toolkit reads itself (the program reads none): "--scene NAME",
+// "--frames N" (leave after N rounds of the loop; for scripted runs) and "--screenshot FILE"
+// (write the last drawn frame there as PNG when the loop leaves; without --frames the loop then
+// leaves after a few rounds). Unknown arguments and a missing value are ignored.
 struct LoopOptions {
     std::optional<std::string> scene;
     std::optional<std::uint64_t> frames;
+    std::optional<std::string> screenshot;
 };
 LoopOptions parse_loop_options(std::span<const std::string> arguments);
 // This process's own arguments, read from the system rather than from main.

@@ -1,0 +1,20 @@
+#pragma once
+
+// SDL's input events in the toolkit's terms. Positions stay in window coordinates, which are
+// the layout units the tree is placed in.
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "vask_ui/event/event.hpp"
+
+namespace vask_ui::launch::sdl_input {
+
+std::optional<event::Event> translate(const SDL_Event& sdl);
+event::Key key_of(SDL_Keycode key);
+std::uint16_t modifiers_of(Uint16 sdl_modifiers);
+// The system cursor for one of the widgets' cursor numbers (absent and unknown: the arrow).
+SDL_SystemCursor system_cursor(std::uint8_t cursor);
+
+}  // namespace vask_ui::launch::sdl_input

@@ -1,0 +1,65 @@
+#pragma once
+
+// The program's one window: an SDL window whose frames are drawn with Cairo into an image in
+// device pixels and shown through an SDL texture.
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "vask_ui/geometry.hpp"
+#include "vask_ui/launch/launch_spec.hpp"
+#include "vask_ui/paint/cairo_painter.hpp"
+
+namespace vask_ui::launch {
+
+struct WindowFlags {
+    bool resizable = true;
+    bool decorated = true;
+};
+
+class Window {
+public:
+    // Starts SDL's video and opens the window. When no display can be reached and headless is
+    // allowed (scripted runs), the window opens on SDL's offscreen driver instead. Null and a
+    // message when neither works; SDL is shut down again then.
+    static std::unique_ptr<Window> open(const std::string& title, WindowSize size, WindowFlags flags, bool headless,
+                                        std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The window's size in layout units (the coordinates its events carry).
+    Size logical_size() const;
+    // Device pixels per layout unit.
+    double scale() const;
+    bool is_headless() const { return headless_; }
+
+    // Draws a frame: the background, then the step on a painter in layout units; then shows it.
+    void draw_frame(const paint::Color& background, const std::function<void(paint::CairoPainter&)>& step);
+    // The last drawn frame as PNG; false when nothing was drawn or the file cannot be written.
+    bool write_png(const std::string& path) const;
+    void set_cursor(std::uint8_t cursor);
+
+private:
+    Window() = default;
+    bool ensure_frame(int width, int height);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    cairo_surface_t* frame_ = nullptr;
+    int frame_width_ = 0;
+    int frame_height_ = 0;
+    bool drawn_ = false;
+    bool headless_ = false;
+    std::array<SDL_Cursor*, 10> cursors_{};
+    std::uint8_t shown_cursor_ = 0;
+};
+
+}  // namespace vask_ui::launch

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vask_ui/theme/theme.hpp"
+
+extern char** environ;
+
+namespace vask_ui::launch {
+namespace {
+
+struct ProbeRun {
+    int status = -1;  // exit status; -1 when killed or not started
+    std::string errors;
+};
+
+// Starts the probe program with the given arguments and environment additions (the display
+// variables of this process are dropped first), and waits up to 60 seconds.
+ProbeRun run_probe(std::vector<std::string> args, const std::vector<std::string>& env_add, bool under_xvfb = false) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
+            entry.starts_with("SDL_VIDEODRIVER=")) {
+            continue;
+        }
+        env.emplace_back(entry);
+    }
+    env.insert(env.end(), env_add.begin(), env_add.end());
+    const std::filesystem::path errors =
+        std::filesystem::temp_directory_path() / ("vask-probe-" + std::to_string(getpid()) + ".err");
+    std::vector<std::string> argv;
+    if (under_xvfb) argv = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
+    argv.push_back(VASK_UI_WINDOW_PROBE);
+    argv.insert(argv.end(), args.begin(), args.end());
+
+    std::vector<char*> argp;
+    for (std::string& a : argv) argp.push_back(a.data());
+    argp.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ProbeRun run;
+    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return run;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(errors);
+    run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::filesystem::remove(errors);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    return run;
+}
+
+// A written screenshot, read back.
+class Shot {
+public:
+    explicit Shot(const std::filesystem::path& path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Shot() { cairo_surface_destroy(surface_); }
+    bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface_); }
+    int height() const { return cairo_image_surface_get_height(surface_); }
+    std::uint32_t at(int x, int y) const {
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface_) + x * 4);
+    }
+    // Pixels in the band of rows whose red channel is under 100 (text on the light theme).
+    int dark_pixels(int y0, int y1) const {
+        int n = 0;
+        for (int y = y0; y < std::min(y1, height()); ++y) {
+            for (int x = 0; x < width(); ++x) n += ((at(x, y) >> 16) & 255) < 100 ? 1 : 0;
+        }
+        return n;
+    }
+
+private:
+    cairo_surface_t* surface_;
+};
+
+class WindowRun : public ::testing::Test {
+protected:
+    void TearDown() override { std::filesystem::remove(shot_); }
+    std::filesystem::path shot_ =
+        std::filesystem::temp_directory_path() / ("vask-window-" + std::to_string(getpid()) + ".png");
+};
+
+TEST_F(WindowRun, RunsItsFramesOffscreenAndLeavesCleanly) {
+    const ProbeRun run = run_probe({"--frames", "3"}, {"SDL_VIDEODRIVER=offscreen"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+}
+
+TEST_F(WindowRun, ScreenshotShowsTheTreeAtTheSceneSize) {
+    const ProbeRun run = run_probe({"--scene", "small", "--screenshot", shot_.string()}, {"SDL_VIDEODRIVER=offscreen"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const Shot shot(shot_);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.width(), 400);
+    EXPECT_EQ(shot.height(), 300);
+    const paint::Color bg = theme::Theme::light().background;
+    const std::uint32_t corner = shot.at(399, 299);
+    EXPECT_NEAR(double((corner >> 16) & 255), bg.r * 255.0, 1.0);
+    EXPECT_NEAR(double(corner & 255), bg.b * 255.0, 1.0);
+    EXPECT_GT(shot.dark_pixels(0, 40), 150) << "the heading is drawn at the top";
+    EXPECT_GT(shot.dark_pixels(40, 60), 20) << "the paragraph's first line follows it";
+    EXPECT_GT(shot.dark_pixels(60, 80), 20) << "the paragraph wraps at the window width";
+    EXPECT_EQ(shot.dark_pixels(120, 300), 0) << "nothing below the tree";
+}
+
+TEST_F(WindowRun, WithoutADisplayAPersonsStartReportsAndReturns) {
+    const ProbeRun run = run_probe({}, {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find("The window could not be opened"), std::string::npos) << run.errors;
+}
+
+TEST_F(WindowRun, OpensARealX11WindowUnderXvfb) {
+    if (!std::filesystem::exists("/usr/bin/xvfb-run")) {
+        if (std::getenv("CI") != nullptr) FAIL() << "xvfb-run is missing";
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const ProbeRun run = run_probe({"--frames", "4", "--screenshot", shot_.string()}, {}, true);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const Shot shot(shot_);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.width(), 640);
+    EXPECT_EQ(shot.height(), 480);
+    EXPECT_GT(shot.dark_pixels(0, 40), 150);
+}
+
+}  // namespace
+}  // namespace vask_ui::launch

@@ -1,0 +1,103 @@
+#include "text_layout.hpp"
+
+#include <cmath>
+
+#include "vask_ui/paint/cairo_painter.hpp"
+
+namespace vask_ui::paint::text_layout {
+namespace {
+
+constexpr double kMaxFontSize = 1000.0;
+// Pango keeps positions in 32-bit units of 1/1024 pixel; wider lines than this are not asked for.
+constexpr double kMaxWidth = 1.0e6;
+
+double font_size(double size) {
+    if (!std::isfinite(size) || size <= 0.0) return 1.0;
+    return std::min(size, kMaxFontSize);
+}
+
+PangoWeight pango_weight(FontWeight weight) {
+    switch (weight) {
+        case FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
+        case FontWeight::Bold: return PANGO_WEIGHT_BOLD;
+        case FontWeight::Regular: break;
+    }
+    return PANGO_WEIGHT_NORMAL;
+}
+
+PangoAlignment pango_alignment(TextAlign align) {
+    switch (align) {
+        case TextAlign::Center: return PANGO_ALIGN_CENTER;
+        case TextAlign::End: return PANGO_ALIGN_RIGHT;
+        case TextAlign::Start: break;
+    }
+    return PANGO_ALIGN_LEFT;
+}
+
+}  // namespace
+
+PangoContext* new_context() {
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
+
+PangoLayout* make_layout(PangoContext* context, std::string_view text, const TextStyle& style,
+                         std::optional<double> width, bool wrap) {
+    PangoLayout* layout = pango_layout_new(context);
+
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family_static(font, "Sans");
+    pango_font_description_set_absolute_size(font, font_size(style.size) * PANGO_SCALE);
+    pango_font_description_set_weight(font, pango_weight(style.weight));
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+
+    // Text from files and peers need not be UTF-8; Pango accepts only valid text.
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+
+    if (width && std::isfinite(*width) && *width > 0.0) {
+        pango_layout_set_width(layout, static_cast<int>(std::min(*width, kMaxWidth) * PANGO_SCALE));
+        if (wrap) {
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        } else {
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        }
+    }
+    pango_layout_set_alignment(layout, pango_alignment(style.align));
+    return layout;
+}
+
+Size pixel_size(PangoLayout* layout) {
+    int width = 0;
+    int height = 0;
+    pango_layout_get_size(layout, &width, &height);
+    return Size{std::ceil(static_cast<double>(width) / PANGO_SCALE), std::ceil(static_cast<double>(height) / PANGO_SCALE)};
+}
+
+}  // namespace vask_ui::paint::text_layout
+
+namespace vask_ui::paint {
+
+PangoMeasurer::PangoMeasurer() : context_(text_layout::new_context()) {}
+
+PangoMeasurer::~PangoMeasurer() { g_object_unref(context_); }
+
+Size PangoMeasurer::measure_text(std::string_view text, const TextStyle& style, std::optional<double> wrap_width) const {
+    TextStyle measured = style;
+    measured.align = TextAlign::Start;  // alignment moves lines, it never changes their size
+    PangoLayout* layout = text_layout::make_layout(context_, text, measured, wrap_width, true);
+    const Size size = text_layout::pixel_size(layout);
+    g_object_unref(layout);
+    return size;
+}
+
+}  // namespace vask_ui::paint

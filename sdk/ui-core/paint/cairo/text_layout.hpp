@@ -1,0 +1,27 @@
+#pragma once
+
+// One way of turning a text and its style into a Pango layout, shared by the measurer and the
+// painter so that what layout reserved is what gets drawn.
+
+#include <pango/pangocairo.h>
+
+#include <optional>
+#include <string_view>
+
+#include "vask_ui/paint/painter.hpp"
+
+namespace vask_ui::paint::text_layout {
+
+// A context of the default font map with the toolkit's font options. Metrics are unhinted so
+// sizes do not change with the drawing scale.
+PangoContext* new_context();
+
+// With a width the text breaks into lines no wider than it when wrap is set, and is cut with an
+// ellipsis otherwise; without one, each '\n' starts a line. The caller unrefs the layout.
+PangoLayout* make_layout(PangoContext* context, std::string_view text, const TextStyle& style,
+                         std::optional<double> width, bool wrap);
+
+// The layout's logical size in whole pixels, rounded up.
+Size pixel_size(PangoLayout* layout);
+
+}  // namespace vask_ui::paint::text_layout

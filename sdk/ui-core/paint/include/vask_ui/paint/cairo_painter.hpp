@@ -1,0 +1,60 @@
+#pragma once
+
+// The painter and text measurer of the window: Cairo draws, Pango lays out text, the desktop
+// icon theme supplies icons. Measuring and drawing share one layout routine, so a widget laid
+// out with the measurer gets exactly the text extents that the painter draws.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "vask_ui/paint/painter.hpp"
+
+typedef struct _PangoContext PangoContext;
+
+namespace vask_ui::paint {
+
+class PangoMeasurer : public TextMeasurer {
+public:
+    PangoMeasurer();
+    ~PangoMeasurer() override;
+    PangoMeasurer(const PangoMeasurer&) = delete;
+    PangoMeasurer& operator=(const PangoMeasurer&) = delete;
+
+    Size measure_text(std::string_view text, const TextStyle& style, std::optional<double> wrap_width) const override;
+
+private:
+    PangoContext* context_;
+};
+
+// Draws on a borrowed Cairo context; clips pushed and not popped are undone when it goes.
+class CairoPainter : public Painter {
+public:
+    explicit CairoPainter(cairo_t* cr);
+    ~CairoPainter() override;
+    CairoPainter(const CairoPainter&) = delete;
+    CairoPainter& operator=(const CairoPainter&) = delete;
+
+    Size measure_text(std::string_view text, const TextStyle& style, std::optional<double> wrap_width) const override;
+    void fill_rect(const Rect& rect, const Color& color, double radius = 0.0) override;
+    void stroke_rect(const Rect& rect, const Color& color, double line_width, double radius = 0.0) override;
+    void line(Point from, Point to, const Color& color, double line_width) override;
+    void fill_circle(Point centre, double radius, const Color& color) override;
+    void text(const Rect& rect, std::string_view text, const TextStyle& style, bool wrap) override;
+    // The caller vouches for width*height*4 bytes; the span form checks the length itself.
+    void image(const Rect& dest, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) override;
+    void image(const Rect& dest, std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height);
+    void icon(const Rect& dest, std::string_view name, const Color& color) override;
+    void push_clip(const Rect& rect) override;
+    void pop_clip() override;
+
+private:
+    cairo_t* cr_;
+    PangoContext* context_;
+    int clip_depth_ = 0;
+};
+
+}  // namespace vask_ui::paint

@@ -1,0 +1,203 @@
+#include "desktop_chooser.hpp"
+
+#include <gio/gio.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace vask_ui::portal {
+namespace {
+
+constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kChooserInterface = "org.freedesktop.portal.FileChooser";
+constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
+
+std::string take_message(GError* error) {
+    std::string message = error != nullptr && error->message != nullptr ? error->message : "unknown error";
+    if (error != nullptr) g_error_free(error);
+    return message;
+}
+
+std::string new_token() {
+    static std::atomic<unsigned> counter{0};
+    return "vask_" + std::to_string(getpid()) + "_" + std::to_string(counter.fetch_add(1));
+}
+
+// Where the portal will put the request: its path is made from our bus name and the token.
+std::string request_path(GDBusConnection* bus, const std::string& token) {
+    std::string sender = g_dbus_connection_get_unique_name(bus);
+    if (!sender.empty() && sender.front() == ':') sender.erase(0, 1);
+    for (char& c : sender) {
+        if (c == '.') c = '_';
+    }
+    return "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
+}
+
+GVariant* build_options(const PickRequest& request, const std::string& token) {
+    GVariantBuilder options;
+    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+    if (!request.accept_label().empty()) {
+        g_variant_builder_add(&options, "{sv}", "accept_label", g_variant_new_string(request.accept_label().c_str()));
+    }
+    g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
+    if (request.mode() == PickRequest::Mode::Open) {
+        g_variant_builder_add(&options, "{sv}", "multiple", g_variant_new_boolean(FALSE));
+    } else if (!request.suggested_name().empty()) {
+        g_variant_builder_add(&options, "{sv}", "current_name", g_variant_new_string(request.suggested_name().c_str()));
+    }
+    if (!request.filters().empty() || request.offers_all_files()) {
+        GVariantBuilder filters;
+        g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
+        for (const FileFilter& filter : request.filters()) {
+            GVariantBuilder patterns;
+            g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
+            for (const std::string& type : filter.mime_types()) {
+                g_variant_builder_add(&patterns, "(us)", 1u, type.c_str());  // 1: a MIME type
+            }
+            g_variant_builder_add(&filters, "(sa(us))", filter.name().c_str(), &patterns);
+        }
+        if (request.offers_all_files()) {
+            GVariantBuilder patterns;
+            g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
+            g_variant_builder_add(&patterns, "(us)", 0u, "*");  // 0: a glob
+            g_variant_builder_add(&filters, "(sa(us))", "All files", &patterns);
+        }
+        g_variant_builder_add(&options, "{sv}", "filters", g_variant_builder_end(&filters));
+    }
+    return g_variant_new("(ss@a{sv})", "", request.title().c_str(), g_variant_builder_end(&options));
+}
+
+struct Waiting {
+    std::optional<PickResult> result;
+};
+
+PickResult result_of_response(guint32 code, GVariant* results) {
+    if (code == 1) return Cancelled{};
+    if (code != 0) return Failed{"the file chooser ended without a choice"};
+    const gchar** uris = nullptr;
+    if (!g_variant_lookup(results, "uris", "^a&s", &uris) || uris == nullptr || uris[0] == nullptr) {
+        g_free(uris);
+        return Failed{"the file chooser answered without a file"};
+    }
+    GError* error = nullptr;
+    gchar* path = g_filename_from_uri(uris[0], nullptr, &error);
+    g_free(uris);
+    if (path == nullptr) return Failed{"the chosen file is not on this computer: " + take_message(error)};
+    PickResult picked = Picked{path};
+    g_free(path);
+    return picked;
+}
+
+void on_response(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                 gpointer data) {
+    auto* waiting = static_cast<Waiting*>(data);
+    if (waiting->result || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
+    guint32 code = 2;
+    GVariant* results = nullptr;
+    g_variant_get(parameters, "(u@a{sv})", &code, &results);
+    waiting->result = result_of_response(code, results);
+    g_variant_unref(results);
+}
+
+// The portal left the bus while the person was choosing: no answer will come.
+void on_owner_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                      gpointer data) {
+    auto* waiting = static_cast<Waiting*>(data);
+    const gchar* name = nullptr;
+    const gchar* old_owner = nullptr;
+    const gchar* new_owner = nullptr;
+    g_variant_get(parameters, "(&s&s&s)", &name, &old_owner, &new_owner);
+    if (!waiting->result && new_owner != nullptr && new_owner[0] == '\0') {
+        waiting->result = Failed{"the file chooser went away without an answer"};
+    }
+}
+
+void on_closed(GDBusConnection*, gboolean, GError*, gpointer data) {
+    auto* waiting = static_cast<Waiting*>(data);
+    if (!waiting->result) waiting->result = Failed{"the session bus closed before the file chooser answered"};
+}
+
+PickResult ask(GMainContext* context, GDBusConnection* bus, const PickRequest& request) {
+    Waiting waiting;
+    const std::string token = new_token();
+    std::string path = request_path(bus, token);
+    // Subscribed before the call, so an answer that comes at once is not missed.
+    guint response = g_dbus_connection_signal_subscribe(bus, kPortalName, kRequestInterface, "Response", path.c_str(),
+                                                        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_response, &waiting,
+                                                        nullptr);
+    const guint owner = g_dbus_connection_signal_subscribe(
+        bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus", kPortalName,
+        G_DBUS_SIGNAL_FLAGS_NONE, on_owner_changed, &waiting, nullptr);
+    const gulong closed = g_signal_connect(bus, "closed", G_CALLBACK(on_closed), &waiting);
+
+    const char* method = request.mode() == PickRequest::Mode::Open ? "OpenFile" : "SaveFile";
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, kPortalName, kPortalPath, kChooserInterface, method,
+                                                  build_options(request, token), G_VARIANT_TYPE("(o)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (reply == nullptr) {
+        waiting.result = Failed{"the desktop file chooser is not available: " + take_message(error)};
+    } else {
+        const gchar* handle = nullptr;
+        g_variant_get(reply, "(&o)", &handle);
+        if (path != handle) {
+            // An older portal chose its own path; listen there instead.
+            g_dbus_connection_signal_unsubscribe(bus, response);
+            path = handle;
+            response = g_dbus_connection_signal_subscribe(bus, kPortalName, kRequestInterface, "Response",
+                                                          path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_response,
+                                                          &waiting, nullptr);
+        }
+        g_variant_unref(reply);
+    }
+    while (!waiting.result) g_main_context_iteration(context, TRUE);
+
+    g_signal_handler_disconnect(bus, closed);
+    g_dbus_connection_signal_unsubscribe(bus, owner);
+    g_dbus_connection_signal_unsubscribe(bus, response);
+    // Pending callbacks of the subscriptions are released on this context.
+    while (g_main_context_iteration(context, FALSE)) {
+    }
+    return *waiting.result;
+}
+
+}  // namespace
+
+PickResult desktop_chooser(const PickRequest& request) {
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+
+    PickResult result = Failed{"no desktop file chooser is available"};
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (address == nullptr) {
+        result = Failed{"no session bus: " + take_message(error)};
+    } else {
+        // A connection of this request's own: its signals arrive on this thread's context.
+        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        g_free(address);
+        if (bus == nullptr) {
+            result = Failed{"the session bus cannot be reached: " + take_message(error)};
+        } else {
+            g_dbus_connection_set_exit_on_close(bus, FALSE);
+            result = ask(context, bus, request);
+            g_dbus_connection_close_sync(bus, nullptr, nullptr);
+            g_object_unref(bus);
+        }
+    }
+    while (g_main_context_iteration(context, FALSE)) {
+    }
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return result;
+}
+
+}  // namespace vask_ui::portal

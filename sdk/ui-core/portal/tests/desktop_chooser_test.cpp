@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <gio/gio.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vask_ui/portal/pick.hpp"
+
+namespace vask_ui::portal {
+namespace {
+
+constexpr const char* kIntrospection = R"(<node>
+  <interface name="org.freedesktop.portal.FileChooser">
+    <method name="OpenFile"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+    <method name="SaveFile"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+  </interface></node>)";
+
+// How the fake portal answers a request.
+struct Answer {
+    bool own_name = true;        // false: nobody serves the portal
+    bool error_reply = false;    // the call itself fails
+    guint32 code = 0;            // Response code
+    std::vector<std::string> uris;
+};
+
+// What the fake portal was asked.
+struct Seen {
+    std::string method;
+    std::string title;
+    std::string options;  // the options dictionary printed as GVariant text
+    bool token_matched_path = false;
+};
+
+// A private session bus and a portal on it, served from a thread of the test.
+class FakePortal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+        ASSERT_NE(daemon, nullptr);
+        char line[512] = {};
+        ASSERT_NE(fgets(line, sizeof line, daemon), nullptr);
+        address_ = line;
+        while (!address_.empty() && address_.back() == '\n') address_.pop_back();
+        ASSERT_NE(fgets(line, sizeof line, daemon), nullptr);
+        daemon_pid_ = std::atoi(line);
+        pclose(daemon);
+        ASSERT_GT(daemon_pid_, 0);
+        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_address_ = old;
+        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    }
+
+    void TearDown() override {
+        stop_.store(true);
+        if (context_ != nullptr) g_main_context_wakeup(context_);
+        if (server_.joinable()) server_.join();
+        if (daemon_pid_ > 0) kill(daemon_pid_, SIGTERM);
+        if (saved_address_) {
+            setenv("DBUS_SESSION_BUS_ADDRESS", saved_address_->c_str(), 1);
+        } else {
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+        restore_desktop_chooser();
+    }
+
+    void serve(Answer answer) {
+        answer_ = std::move(answer);
+        std::atomic<bool> ready{false};
+        server_ = std::thread([this, &ready] {
+            context_ = g_main_context_new();
+            g_main_context_push_thread_default(context_);
+            GError* error = nullptr;
+            GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+                address_.c_str(),
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, &error);
+            GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+            guint object = 0;
+            if (bus != nullptr) {
+                g_dbus_connection_set_exit_on_close(bus, FALSE);
+                static const GDBusInterfaceVTable vtable = {&FakePortal::on_call, nullptr, nullptr, {}};
+                object = g_dbus_connection_register_object(bus, "/org/freedesktop/portal/desktop",
+                                                           node->interfaces[0], &vtable, this, nullptr, nullptr);
+                if (answer_.own_name) {
+                    GVariant* owned = g_dbus_connection_call_sync(
+                        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                        g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                        -1, nullptr, nullptr);
+                    if (owned != nullptr) g_variant_unref(owned);
+                }
+            } else {
+                g_error_free(error);
+            }
+            ready.store(true);
+            while (!stop_.load()) g_main_context_iteration(context_, TRUE);
+            if (bus != nullptr) {
+                g_dbus_connection_unregister_object(bus, object);
+                g_dbus_connection_close_sync(bus, nullptr, nullptr);
+                g_object_unref(bus);
+            }
+            g_dbus_node_info_unref(node);
+            while (g_main_context_iteration(context_, FALSE)) {
+            }
+            g_main_context_pop_thread_default(context_);
+        });
+        while (!ready.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    static void on_call(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar*, const gchar* method,
+                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+        auto* self = static_cast<FakePortal*>(data);
+        const gchar* parent = nullptr;
+        const gchar* title = nullptr;
+        GVariant* options = nullptr;
+        g_variant_get(parameters, "(&s&s@a{sv})", &parent, &title, &options);
+        const gchar* token = "";
+        g_variant_lookup(options, "handle_token", "&s", &token);
+        std::string unique = sender + 1;
+        for (char& c : unique) c = c == '.' ? '_' : c;
+        const std::string path = "/org/freedesktop/portal/desktop/request/" + unique + "/" + token;
+        {
+            std::lock_guard lock(self->mutex_);
+            self->seen_.method = method;
+            self->seen_.title = title;
+            gchar* printed = g_variant_print(options, FALSE);
+            self->seen_.options = printed;
+            g_free(printed);
+            self->seen_.token_matched_path = token[0] != '\0';
+        }
+        g_variant_unref(options);
+        if (self->answer_.error_reply) {
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.Failed", "refused");
+            return;
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", path.c_str()));
+        GVariantBuilder results;
+        g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+        if (!self->answer_.uris.empty()) {
+            std::vector<const char*> uris;
+            for (const std::string& u : self->answer_.uris) uris.push_back(u.c_str());
+            g_variant_builder_add(&results, "{sv}", "uris",
+                                  g_variant_new_strv(uris.data(), static_cast<gssize>(uris.size())));
+        }
+        g_dbus_connection_emit_signal(bus, sender, path.c_str(), "org.freedesktop.portal.Request", "Response",
+                                      g_variant_new("(u@a{sv})", self->answer_.code, g_variant_builder_end(&results)),
+                                      nullptr);
+    }
+
+    static PickResult wait_for(channel::Receiver<PickResult>& rx) {
+        for (int i = 0; i < 20000; ++i) {
+            auto r = rx.try_receive();
+            if (auto* v = std::get_if<PickResult>(&r)) return *v;
+            if (std::holds_alternative<channel::Disconnected>(r)) return Failed{"vanished"};
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return Failed{"timed out"};
+    }
+
+    Seen seen() {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+    std::string address_;
+    std::optional<std::string> saved_address_;
+    int daemon_pid_ = 0;
+    Answer answer_;
+    std::thread server_;
+    std::atomic<bool> stop_{false};
+    GMainContext* context_ = nullptr;
+    std::mutex mutex_;
+    Seen seen_;
+};
+
+TEST_F(FakePortal, OpenSendsTitleLabelAndFiltersAndYieldsThePickedPath) {
+    serve(Answer{true, false, 0, {"file:///tmp/Scanned%20page.pdf"}});
+    auto rx = PickRequest::open("Choose a document", "Open")
+                  .thread_name("pagewell-document-picker")
+                  .filter(FileFilter("Documents").mimetype("application/pdf").mimetype("image/png"))
+                  .all_files()
+                  .send();
+    EXPECT_EQ(wait_for(rx), PickResult(Picked{"/tmp/Scanned page.pdf"}));
+    const Seen s = seen();
+    EXPECT_EQ(s.method, "OpenFile");
+    EXPECT_EQ(s.title, "Choose a document");
+    EXPECT_TRUE(s.token_matched_path);
+    EXPECT_NE(s.options.find("'accept_label': <'Open'>"), std::string::npos) << s.options;
+    EXPECT_NE(s.options.find("'multiple': <false>"), std::string::npos) << s.options;
+    EXPECT_NE(s.options.find("'filters': <[('Documents', [(uint32 1, 'application/pdf'), (1, 'image/png')]), "
+                             "('All files', [(0, '*')])]>"),
+              std::string::npos)
+        << s.options;
+    EXPECT_EQ(s.options.find("current_name"), std::string::npos);
+}
+
+TEST_F(FakePortal, SaveSendsTheSuggestedName) {
+    serve(Answer{true, false, 0, {"file:///home/someone/Scan.pdf"}});
+    auto rx = PickRequest::save("Save the scan", "Save", "Scan.pdf").send();
+    EXPECT_EQ(wait_for(rx), PickResult(Picked{"/home/someone/Scan.pdf"}));
+    const Seen s = seen();
+    EXPECT_EQ(s.method, "SaveFile");
+    EXPECT_NE(s.options.find("'current_name': <'Scan.pdf'>"), std::string::npos) << s.options;
+    EXPECT_EQ(s.options.find("filters"), std::string::npos) << "no filters were asked for";
+}
+
+TEST_F(FakePortal, EveryOtherOutcomeIsCancelledOrFailed) {
+    struct Case {
+        const char* what;
+        Answer answer;
+        bool cancelled;
+    };
+    const std::vector<Case> cases = {
+        {"the person cancelled", Answer{true, false, 1, {}}, true},
+        {"the chooser ended otherwise", Answer{true, false, 2, {}}, false},
+        {"picked without a file", Answer{true, false, 0, {}}, false},
+        {"a file elsewhere than this computer", Answer{true, false, 0, {"https://example.invalid/a.pdf"}}, false},
+        {"the call is refused", Answer{true, true, 0, {}}, false},
+        {"no portal on the bus", Answer{false, false, 0, {}}, false},
+    };
+    for (const Case& c : cases) {
+        stop_.store(false);
+        serve(c.answer);
+        auto rx = PickRequest::open("Choose", "Open").send();
+        const PickResult result = wait_for(rx);
+        if (c.cancelled) {
+            EXPECT_TRUE(std::holds_alternative<Cancelled>(result)) << c.what;
+        } else {
+            const auto* failed = std::get_if<Failed>(&result);
+            ASSERT_NE(failed, nullptr) << c.what;
+            EXPECT_FALSE(failed->message.empty());
+            EXPECT_NE(failed->message, "timed out") << c.what;
+            EXPECT_NE(failed->message, "vanished") << c.what;
+        }
+        stop_.store(true);
+        g_main_context_wakeup(context_);
+        server_.join();
+    }
+}
+
+TEST(DesktopChooser, NoSessionBusIsAFailure) {
+    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vask-no-bus", 1);
+    restore_desktop_chooser();
+    auto rx = PickRequest::open("Choose", "Open").send();
+    PickResult result = Failed{"timed out"};
+    for (int i = 0; i < 10000; ++i) {
+        auto r = rx.try_receive();
+        if (auto* v = std::get_if<PickResult>(&r)) {
+            result = *v;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto* failed = std::get_if<Failed>(&result);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_NE(failed->message, "timed out");
+    if (saved) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+}
+
+}  // namespace
+}  // namespace vask_ui::portal
