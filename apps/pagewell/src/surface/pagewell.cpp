@@ -1,7 +1,6 @@
 #include "surface/pagewell.hpp"
 
-#include "jobs/refresh.hpp"
-#include "jobs/spawn.hpp"
+#include "jobs/start.hpp"
 #include "screens/welcome_loading.hpp"
 #include "vask_actions/resource.hpp"
 
@@ -17,9 +16,7 @@ constexpr std::string_view kOperationId = "pagewell.operation";
 
 std::optional<Receiver<DeviceSnapshot>> start_refresh_thread() {
     auto [tx, rx] = channel::make_channel<DeviceSnapshot>();
-    const bool started = jobs::spawn_named("vask-pagewell-refresh",
-                                           [sender = std::move(tx)]() mutable { jobs::run_refresh(std::move(sender)); });
-    if (!started) return std::nullopt;
+    if (!jobs::start_refresh(std::move(tx))) return std::nullopt;
     return std::move(rx);
 }
 

@@ -1,0 +1,46 @@
+#include "jobs/recognize.hpp"
+
+#include <span>
+
+#include "jobs/scan.hpp"
+#include "media/ocr/recognize.hpp"
+
+namespace pagewell::jobs {
+namespace {
+
+namespace ocr = media::ocr;
+
+bool blank(std::string_view text) {
+    return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
+}
+
+std::expected<surface::msg::Recognized, std::string> recognize(const std::string& language,
+                                                               const surface::SharedBytes& rgba,
+                                                               std::uint32_t width, std::uint32_t height) {
+    std::span<const std::uint8_t> pixels;
+    if (rgba) pixels = *rgba;
+    auto page = ocr::DecodedPage::from_rgba(pixels, width, height);
+    if (!page && page.error().kind == ocr::PageDecodeErrorKind::Incomplete) {
+        return std::unexpected(std::string("The scanned page pixels were incomplete."));
+    }
+    const std::string failed = "Text could not be recognized on this page.";
+    if (!page) return std::unexpected(failed);
+
+    auto result = ocr::recognize_page(*page, surface::RecognitionLanguage::code_for_name(language));
+    if (!result) return std::unexpected(failed);
+    surface::msg::Recognized recognized;
+    std::string text = ocr::recognized_text(*result);
+    if (!blank(text)) recognized.text = std::move(text);
+    recognized.status = recognized_status(result->words.size());
+    return recognized;
+}
+
+}  // namespace
+
+void run_recognition(MessageSender sender, std::string language, surface::SharedBytes rgba,
+                     surface::SharedBytes encoded, std::uint32_t width, std::uint32_t height) {
+    auto result = recognize(language, rgba, width, height);
+    sender.send(surface::msg::RecognitionFinished{std::move(encoded), std::move(result)});
+}
+
+}  // namespace pagewell::jobs

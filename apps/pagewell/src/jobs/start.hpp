@@ -1,0 +1,52 @@
+#pragma once
+
+// Starting each background job on its own named, detached thread. Every start answers whether
+// the thread started; when it did not, the job and everything it was given are dropped and no
+// answer will come.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "jobs/notice_jobs.hpp"
+#include "jobs/preview.hpp"
+#include "surface/records.hpp"
+
+namespace pagewell::jobs {
+
+namespace thread_name {
+inline constexpr std::string_view add_printer = "vask-add-printer";
+inline constexpr std::string_view set_default = "vask-default-printer";
+inline constexpr std::string_view set_enabled = "vask-toggle-printer";
+inline constexpr std::string_view cancel_job = "vask-cancel-print-job";
+inline constexpr std::string_view retry_job = "vask-retry-print-job";
+inline constexpr std::string_view print_document = "vask-print-document";
+inline constexpr std::string_view save_scanned_file = "vask-save-scanned-page";
+inline constexpr std::string_view discovery = "vask-printer-discovery";
+inline constexpr std::string_view scan = "vask-scan-document";
+inline constexpr std::string_view recognition = "vask-recognize-scanned-page";
+inline constexpr std::string_view print_preview = "vask-print-preview";
+inline constexpr std::string_view refresh = "vask-pagewell-refresh";
+}  // namespace thread_name
+
+using RefreshSender = vask_ui::channel::Sender<surface::DeviceSnapshot>;
+
+bool start_add_printer(MessageSender sender, std::string uri, std::string name, surface::OutcomeTexts texts);
+bool start_set_default(MessageSender sender, std::string queue, surface::OutcomeTexts texts);
+bool start_set_enabled(MessageSender sender, std::string queue, bool enabled, surface::OutcomeTexts texts);
+bool start_cancel_job(MessageSender sender, std::string job_id, surface::OutcomeTexts texts);
+bool start_retry_job(MessageSender sender, std::string job_id, surface::OutcomeTexts texts);
+bool start_print_document(MessageSender sender, std::string queue, std::filesystem::path document,
+                          std::uint16_t copies, bool two_sided, surface::OutcomeTexts texts);
+bool start_save_scanned_file(MessageSender sender, std::filesystem::path target, surface::SharedBytes bytes,
+                             surface::OutcomeTexts texts);
+bool start_discovery(MessageSender sender);
+bool start_scan(MessageSender sender, std::string scanner_id, std::string language_code, std::string language_name,
+                surface::ScanSettings settings);
+bool start_recognition(MessageSender sender, std::string language, surface::SharedBytes rgba,
+                       surface::SharedBytes encoded, std::uint32_t width, std::uint32_t height);
+bool start_print_preview(PreviewSender sender, std::filesystem::path document);
+bool start_refresh(RefreshSender sender);
+
+}  // namespace pagewell::jobs

@@ -1,0 +1,50 @@
+#include "glimpse/category.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "file_head.hpp"
+#include "loaders.hpp"
+#include "vips_session.hpp"
+
+namespace glimpse::category {
+namespace {
+
+Category by_extension(const std::filesystem::path& path, bool binary) {
+    static constexpr std::array<std::string_view, 9> picture_extensions = {
+        "png", "jpg", "jpeg", "jpe", "gif", "webp", "tif", "tiff", "heic",
+    };
+    const std::string ext = detail::extension_of(path);
+    if (ext == "pdf") return Category::Pdf;
+    for (std::string_view e : picture_extensions) {
+        if (ext == e) return Category::Image;
+    }
+    if (!binary && (ext == "txt" || ext == "text")) return Category::PlainText;
+    return Category::Other;
+}
+
+}  // namespace
+
+Category category_for_path(const std::filesystem::path& path) {
+    auto file = detail::RegularFile::open(path);
+    if (!file) return Category::Other;
+    auto head = file->read_head(detail::sniff_bytes);
+    if (!head) return Category::Other;
+
+    if (detail::looks_like_pdf(*head)) return Category::Pdf;
+    if (detail::vips_ready()) {
+        detail::SourcePtr source(vips_source_new_from_descriptor(file->descriptor()));
+        if (source) {
+            const Category by_reader = detail::category_of_source(source.get());
+            if (by_reader != Category::Other) return by_reader;
+        } else {
+            detail::drop_error();
+        }
+    }
+    if (detail::looks_like_text(*head, head->size() == detail::sniff_bytes)) return Category::PlainText;
+    // The content did not decide; the name says what the file claims to be, and drawing it
+    // will tell whether that was true.
+    return by_extension(path, detail::has_nul(*head));
+}
+
+}  // namespace glimpse::category

@@ -1,0 +1,45 @@
+#pragma once
+
+// Reading the start of a document safely: only regular files, never waiting on a pipe or device.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace glimpse::detail {
+
+// An open regular file; the descriptor is closed when this goes away.
+class RegularFile {
+public:
+    static std::optional<RegularFile> open(const std::filesystem::path& path);
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&&) = delete;
+    RegularFile(const RegularFile&) = delete;
+    ~RegularFile();
+
+    int descriptor() const { return fd_; }
+    // Up to `limit` bytes from the start; none on a read error.
+    std::optional<std::vector<std::uint8_t>> read_head(std::size_t limit) const;
+
+private:
+    explicit RegularFile(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+inline constexpr std::size_t sniff_bytes = 4096;
+
+// "%PDF-" near the start (readers accept a little junk before the header).
+bool looks_like_pdf(std::span<const std::uint8_t> head);
+// Text: no NUL, valid UTF-8 (a sequence cut by the end of `head` is allowed when `cut` is set),
+// and hardly any control characters besides tab, line feed, carriage return and form feed.
+bool looks_like_text(std::span<const std::uint8_t> head, bool cut);
+bool has_nul(std::span<const std::uint8_t> head);
+
+// The file name's extension, lower case, without the dot ("" when there is none).
+std::string extension_of(const std::filesystem::path& path);
+
+}  // namespace glimpse::detail

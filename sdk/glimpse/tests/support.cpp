@@ -1,0 +1,126 @@
+#include "support.hpp"
+
+#include <vips/vips.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace glimpse::testing {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimpse-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    const auto file = path_ / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file;
+}
+
+std::filesystem::path TempDir::write(const std::string& name, const std::string& text) const {
+    return write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+namespace {
+
+struct Unref {
+    void operator()(VipsImage* i) const { g_object_unref(i); }
+};
+using Image = std::unique_ptr<VipsImage, Unref>;
+
+// Takes the output's address: the call that fills it must run before it is read.
+Image check(int rc, VipsImage** out) {
+    if (rc != 0) throw std::runtime_error(vips_error_buffer());
+    return Image(*out);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> picture_file(int width, int height, const std::string& suffix, int bands) {
+    if (VIPS_INIT("glimpse-tests") != 0) throw std::runtime_error("vips did not start");
+    VipsImage* out = nullptr;
+    // White, with a dark square in the top-left quarter so that orientation shows.
+    const bool alpha = bands == 2 || bands == 4;
+    const int colours = alpha ? bands - 1 : bands;
+    Image black = check(vips_black(&out, width, height, "bands", colours, nullptr), &out);
+    Image white = check(vips_invert(black.get(), &out, nullptr), &out);
+    Image square = check(vips_black(&out, std::max(1, width / 2), std::max(1, height / 2), "bands", colours, nullptr), &out);
+    Image both = check(vips_insert(white.get(), square.get(), &out, 0, 0, nullptr), &out);
+    Image pixels = check(vips_cast_uchar(both.get(), &out, nullptr), &out);
+    if (alpha) pixels = check(vips_bandjoin_const1(pixels.get(), &out, 255.0, nullptr), &out);  // opaque
+    pixels->Type = bands >= 3 ? VIPS_INTERPRETATION_sRGB : VIPS_INTERPRETATION_B_W;
+    if (suffix.find("bitdepth=16") != std::string::npos) {
+        // Really 16 bits a sample, not 8-bit values stored wide.
+        Image wide = check(vips_linear1(pixels.get(), &out, 257.0, 0.0, nullptr), &out);
+        pixels = check(vips_cast_ushort(wide.get(), &out, nullptr), &out);
+        pixels->Type = bands >= 3 ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_GREY16;
+    }
+    void* buf = nullptr;
+    std::size_t size = 0;
+    if (vips_image_write_to_buffer(pixels.get(), suffix.c_str(), &buf, &size, nullptr) != 0) {
+        throw std::runtime_error(vips_error_buffer());
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::uint8_t*>(buf), static_cast<std::uint8_t*>(buf) + size);
+    g_free(buf);
+    return bytes;
+}
+
+std::vector<std::uint8_t> pdf_file(int width, int height) {
+    const std::string content = "0 g 0 " + std::to_string(height / 2) + " " + std::to_string(width / 2) + " " +
+                                std::to_string(height / 2) + " re f\n";
+    const std::array<std::string, 4> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+            "] /Contents 4 0 R /Resources << >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return {pdf.begin(), pdf.end()};
+}
+
+std::vector<std::uint8_t> png_header_only(std::uint32_t width, std::uint32_t height) {
+    // Take a real 1x1 PNG and rewrite the size in its header; the checksum is put right so the
+    // header itself is accepted.
+    auto png = picture_file(1, 1, ".png");
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 12 + 4 + 13; ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+}  // namespace glimpse::testing
