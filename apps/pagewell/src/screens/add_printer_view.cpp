@@ -1,0 +1,80 @@
+#include "screens/add_printer_view.hpp"
+
+#include <memory>
+
+#include "screens/headers.hpp"
+#include "screens/layout.hpp"
+#include "screens/texts.hpp"
+#include "vask_ui/widget/builders.hpp"
+#include "vask_ui/widget/card.hpp"
+#include "vask_ui/widget/column.hpp"
+#include "vask_ui/widget/icon.hpp"
+#include "vask_ui/widget/progress_bar.hpp"
+#include "vask_ui/widget/row.hpp"
+#include "vask_ui/widget/scrollable.hpp"
+
+namespace pagewell::screens {
+
+using surface::DiscoveredPrinter;
+using vask_ui::widget::card::Card;
+using vask_ui::widget::column::Column;
+using vask_ui::widget::icon::IconWidget;
+using vask_ui::widget::progress_bar::ProgressBar;
+using vask_ui::widget::row::Row;
+using vask_ui::widget::scrollable::Scrollable;
+namespace msg = surface::msg;
+
+namespace {
+
+constexpr std::uint8_t kAddIcon = 18;
+constexpr std::uint8_t kPrinterIcon = 5;
+constexpr float kPrinterIconSize = 34.0f;
+constexpr std::uint32_t kAccentStyle = 1;
+
+BoxedWidget printer_card(const DiscoveredPrinter& printer, const MessageSender& sender) {
+    BoxedWidget add = primary_icon_button("pagewell.discover.add." + printer.name, "Add", kAddIcon, sender,
+                                          msg::AddPrinter{printer});
+    Row row = Row()
+                  .push(IconWidget(kPrinterIcon, kPrinterIconSize, kAccentStyle))
+                  .push(Column().push(body_text("Ready to add")).push(secondary_text(printer.location.value_or("Nearby"))));
+    row.spacing = 12.0;
+    return std::make_unique<Card>(
+        vask_ui::widget::surface_card(printer.name, std::move(add), std::make_unique<Row>(std::move(row))));
+}
+
+// A card with a sentence and, under it, the way to search again.
+Column with_outcome(Column screen, std::string title, std::string_view sentence, std::string_view retry_label,
+                    const MessageSender& sender) {
+    return std::move(screen)
+        .push(vask_ui::widget::surface_card(std::move(title), body_text(sentence)))
+        .push(gap(12))
+        .push(action_button("pagewell.discover.retry", retry_label, sender, msg::FindPrinters{}));
+}
+
+}  // namespace
+
+BoxedWidget add_printer_view(const std::optional<DiscoveryResult>& result, const MessageSender& sender) {
+    Column screen =
+        Column().push(page_header("Add a printer", "Nearby printers appear automatically", sender)).push(gap(20));
+    if (!result) {
+        screen = std::move(screen).push(vask_ui::widget::surface_card(
+            std::string("Looking nearby"),
+            std::make_unique<ProgressBar>(ProgressBar::indeterminate().with_label("Finding nearby printers"))));
+    } else if (!*result) {
+        screen = with_outcome(std::move(screen), "Could not search right now",
+                              "Check your network connection and try again.", "Try again", sender);
+    } else if ((*result)->empty()) {
+        screen = with_outcome(std::move(screen), "No printers found",
+                              "Make sure the printer is awake and connected to the same network, then search again.",
+                              "Search again", sender);
+    } else {
+        for (const DiscoveredPrinter& printer : **result) {
+            screen = std::move(screen).push(printer_card(printer, sender)).push(gap(12));
+        }
+    }
+    screen.stretch = 1;
+    screen.inset = screen_inset;
+    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), page_width_wide);
+}
+
+}  // namespace pagewell::screens

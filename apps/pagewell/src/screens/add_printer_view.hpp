@@ -1,0 +1,21 @@
+#pragma once
+
+// The search for driverless printers nearby and what it found.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screens/buttons.hpp"
+#include "surface/records.hpp"
+
+namespace pagewell::screens {
+
+// The outcome of a search: the printers found, or a failure whose text is never shown.
+using DiscoveryResult = std::expected<std::vector<surface::DiscoveredPrinter>, std::string>;
+
+// `result` is absent while the search runs.
+BoxedWidget add_printer_view(const std::optional<DiscoveryResult>& result, const MessageSender& sender);
+
+}  // namespace pagewell::screens

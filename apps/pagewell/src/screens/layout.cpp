@@ -1,0 +1,58 @@
+#include "screens/layout.hpp"
+
+#include <string>
+#include <memory>
+
+#include "screens/texts.hpp"
+#include "vask_ui/widget/column.hpp"
+#include "vask_ui/widget/container.hpp"
+#include "vask_ui/widget/progress_bar.hpp"
+#include "vask_ui/widget/row.hpp"
+#include "vask_ui/widget/spacer.hpp"
+
+namespace pagewell::screens {
+
+using vask_ui::widget::column::Column;
+using vask_ui::widget::container::Container;
+using vask_ui::widget::progress_bar::ProgressBar;
+using vask_ui::widget::row::Row;
+using vask_ui::widget::spacer::Spacer;
+
+namespace {
+constexpr float kSupplyBarGap = 6.0f;
+}  // namespace
+
+BoxedWidget gap(float height) {
+    auto box = std::make_unique<Container>();
+    box->height = height;
+    return box;
+}
+
+BoxedWidget page_frame(BoxedWidget child, float max_width) {
+    Container content = Container().with_child(std::move(child));
+    content.max_width = max_width;
+    // The content takes the room up to its cap; the spacers share what is left on both sides.
+    content.fit_content = 0;
+    Row frame = Row().push(Spacer()).push(std::move(content)).push(Spacer());
+    frame.spacing = 0.0;
+    frame.stretch = 1;
+    return std::make_unique<Row>(std::move(frame));
+}
+
+BoxedWidget expanding(BoxedWidget child) {
+    Container box = Container().with_child(std::move(child));
+    box.expand = 1;
+    box.fit_content = 0;
+    return std::make_unique<Container>(std::move(box));
+}
+
+BoxedWidget supply_row(std::string_view label, std::string_view value, double fraction) {
+    Column column = Column()
+                        .push(body_text(std::string(label) + ": " + std::string(value)))
+                        .push(gap(kSupplyBarGap))
+                        .push(ProgressBar(fraction).with_label(std::string(label) + " level"));
+    column.stretch = 1;
+    return std::make_unique<Column>(std::move(column));
+}
+
+}  // namespace pagewell::screens

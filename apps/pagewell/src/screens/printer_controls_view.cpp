@@ -1,0 +1,91 @@
+#include "screens/printer_controls_view.hpp"
+
+#include <memory>
+#include <string>
+
+#include "screens/headers.hpp"
+#include "screens/labels.hpp"
+#include "screens/layout.hpp"
+#include "screens/texts.hpp"
+#include "vask_ui/widget/builders.hpp"
+#include "vask_ui/widget/card.hpp"
+#include "vask_ui/widget/column.hpp"
+#include "vask_ui/widget/icon.hpp"
+#include "vask_ui/widget/row.hpp"
+#include "vask_ui/widget/scrollable.hpp"
+
+namespace pagewell::screens {
+
+using hostops::printing::QueueState;
+using vask_ui::widget::card::Card;
+using vask_ui::widget::column::Column;
+using vask_ui::widget::icon::IconWidget;
+using vask_ui::widget::row::Row;
+using vask_ui::widget::scrollable::Scrollable;
+namespace msg = surface::msg;
+
+namespace {
+
+constexpr std::uint8_t kPrinterIcon = 5;
+constexpr float kPrinterIconSize = 52.0f;
+constexpr float kStatusSize = 21.0f;
+
+// A queue that refuses documents is as good as paused to the person in front of it.
+bool resumes(const surface::PrintQueue& queue) { return !queue.accepting || queue.state == QueueState::Paused; }
+
+Row control_buttons(const surface::PrintQueue& queue, const MessageSender& sender) {
+    const bool resume = resumes(queue);
+    Row row = Row().push(action_button("pagewell.device.enabled", resume ? "Resume printer" : "Pause printer", sender,
+                                       msg::SetPrinterEnabled{queue.name, resume}));
+    if (!queue.is_default) {
+        row = std::move(row).push(
+            action_button("pagewell.device.default", "Make preferred", sender, msg::SetDefaultPrinter{queue.name}));
+    }
+    row = std::move(row)
+              .push(action_button("pagewell.device.queue", "View print queue", sender, msg::ShowQueue{}))
+              .push(action_button("pagewell.device.diagnostics", "Check printer", sender, msg::ShowDiagnostics{}));
+    row.wrap = 1;
+    return row;
+}
+
+BoxedWidget supplies_part(const surface::PrintQueue& queue) {
+    if (!queue.supplies || queue.supplies->empty()) return body_text("This printer does not report supply levels.");
+    Column column;
+    for (const hostops::printing::SupplyLevel& supply : *queue.supplies) {
+        const unsigned level = supply.level.value_or(0);
+        column = std::move(column)
+                     .push(supply_row(supply.name, std::to_string(level) + "% remaining", level / 100.0))
+                     .push(gap(10));
+    }
+    column.stretch = 1;
+    return std::make_unique<Column>(std::move(column));
+}
+
+Row status_row(const surface::PrintQueue& queue) {
+    Row row = Row()
+                  .push(IconWidget(kPrinterIcon, kPrinterIconSize, 0))
+                  .push(Column()
+                            .push(heading_text(printer_status_label(queue), kStatusSize))
+                            .push(secondary_text(queue.is_default ? "Preferred printer" : "Available to your apps")));
+    row.spacing = 16.0;
+    return row;
+}
+
+}  // namespace
+
+BoxedWidget printer_controls_view(const surface::PrintQueue& queue, const MessageSender& sender) {
+    Column screen = Column()
+                        .push(page_header(display_name(queue.name), "Status, supplies, and controls", sender))
+                        .push(gap(20))
+                        .push(Card(status_row(queue)))
+                        .push(gap(16))
+                        .push(vask_ui::widget::surface_card(std::string("Ink and toner"), supplies_part(queue)))
+                        .push(gap(16))
+                        .push(vask_ui::widget::surface_card(std::string("Printer controls"),
+                                                            std::make_unique<Row>(control_buttons(queue, sender))));
+    screen.stretch = 1;
+    screen.inset = screen_inset;
+    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), page_width_narrow);
+}
+
+}  // namespace pagewell::screens

@@ -1,0 +1,136 @@
+#include "screens/queue_view.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "screens/banners.hpp"
+#include "screens/headers.hpp"
+#include "screens/labels.hpp"
+#include "screens/layout.hpp"
+#include "screens/texts.hpp"
+#include "vask_ui/widget/banner.hpp"
+#include "vask_ui/widget/builders.hpp"
+#include "vask_ui/widget/card_grid.hpp"
+#include "vask_ui/widget/column.hpp"
+#include "vask_ui/widget/page_preview.hpp"
+#include "vask_ui/widget/progress_bar.hpp"
+#include "vask_ui/widget/row.hpp"
+#include "vask_ui/widget/scrollable.hpp"
+
+namespace pagewell::screens {
+
+using hostops::printing::JobState;
+using surface::PrintJob;
+using vask_ui::widget::banner::Banner;
+using vask_ui::widget::card::Card;
+using vask_ui::widget::card::CardGrid;
+using vask_ui::widget::column::Column;
+using vask_ui::widget::page_preview::PagePreview;
+using vask_ui::widget::progress_bar::ProgressBar;
+using vask_ui::widget::row::Row;
+using vask_ui::widget::scrollable::Scrollable;
+namespace job_state = hostops::printing::job_state;
+namespace msg = surface::msg;
+
+namespace {
+
+constexpr double kCardColumnWidth = 330.0;
+
+bool offers_retry(JobState state) {
+    return state == job_state::NeedsAttention || state == job_state::Canceled || state == job_state::Failed;
+}
+
+bool offers_cancel(JobState state) { return state != job_state::Canceled && state != job_state::Printed; }
+
+Row job_buttons(const PrintJob& job, const MessageSender& sender, const std::optional<std::string>& pending_cancel) {
+    Row row;
+    if (offers_retry(job.state)) {
+        row = std::move(row).push(action_button("pagewell.job.retry", "Try again", sender, msg::RetryJob{job.id}));
+    }
+    if (offers_cancel(job.state)) {
+        if (pending_cancel == job.id) {
+            row = std::move(row).push(
+                action_button("pagewell.job.cancel", "Confirm cancel", sender, msg::CancelJob{job.id}));
+        } else {
+            row = std::move(row).push(
+                action_button("pagewell.job.cancel", "Cancel", sender, msg::RequestCancelJob{job.id}));
+        }
+    }
+    return row;
+}
+
+// The page being printed: one past the pages done, within the document.
+PagePreview page_tile(const PrintJob& job) {
+    const std::uint32_t count = job.pages_total ? std::max<std::uint32_t>(*job.pages_total, 1) : 1;
+    std::uint32_t current = 1;
+    if (job.pages_done) {
+        const std::uint32_t next =
+            *job.pages_done == std::numeric_limits<std::uint32_t>::max() ? *job.pages_done : *job.pages_done + 1;
+        current = std::min(next, count);
+    }
+    return PagePreview("Queued document", current, count);
+}
+
+BoxedWidget job_card(const PrintJob& job, const MessageSender& sender,
+                     const std::optional<std::string>& pending_cancel) {
+    const std::optional<std::uint8_t> percent = job.progress_percent();
+    const double fraction = percent ? static_cast<double>(*percent) / 100.0 : 0.0;
+    Column details = Column()
+                         .push(body_text(queue_state_label(job.state)))
+                         .push(secondary_text("Sent to " + display_name(job.queue)))
+                         .push(gap(10))
+                         .push(ProgressBar(fraction).with_label("Document progress"))
+                         .push(gap(10))
+                         .push(job_buttons(job, sender, pending_cancel));
+    details.stretch = 1;
+    Row body = Row().push(page_tile(job)).push(expanding(std::make_unique<Column>(std::move(details))));
+    body.spacing = 16.0;
+    return std::make_unique<Card>(vask_ui::widget::surface_card(job_title(job), std::make_unique<Row>(std::move(body))));
+}
+
+}  // namespace
+
+std::string queue_state_label(JobState state) {
+    switch (state) {
+        case job_state::Waiting: return "Waiting";
+        case job_state::NeedsAttention: return "Needs attention";
+        case job_state::Canceled: return "Canceled";
+        case job_state::Failed: return "Could not print";
+        case job_state::Printed: return "Printed";
+        default: return "In progress";
+    }
+}
+
+BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender,
+                       const std::optional<std::string>& pending_cancel, const std::optional<surface::Notice>& notice) {
+    Column screen = Column().push(page_header("Print queue", "Every document, in one place", sender)).push(gap(20));
+    if (notice) screen = std::move(screen).push(banner_view(*notice)).push(gap(14));
+    if (std::optional<BoxedWidget> problem = service_problem_banner(failed_areas(snapshot, false, true, false), sender)) {
+        screen = std::move(screen).push(std::move(*problem)).push(gap(14));
+    }
+    if (pending_cancel) {
+        Banner warning = Banner::warning("Cancel this document?")
+                             .with_message("It will be removed from the printer. This cannot be undone.");
+        screen = std::move(screen).push(std::move(warning)).push(gap(14));
+    }
+
+    if (snapshot.jobs && !snapshot.jobs->empty()) {
+        std::vector<BoxedWidget> cards;
+        const std::size_t shown = std::min(snapshot.jobs->size(), queue_job_limit);
+        for (std::size_t i = 0; i < shown; ++i) cards.push_back(job_card((*snapshot.jobs)[i], sender, pending_cancel));
+        CardGrid grid(std::move(cards));
+        grid.min_column_width = kCardColumnWidth;
+        screen = std::move(screen).push(std::move(grid));
+    } else {
+        screen = std::move(screen).push(vask_ui::widget::surface_card(
+            std::string("Nothing waiting"), body_text("New documents will appear here as soon as an app sends them.")));
+    }
+    screen.stretch = 1;
+    screen.inset = screen_inset;
+
+    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), page_width_narrow);
+}
+
+}  // namespace pagewell::screens

@@ -1,0 +1,23 @@
+#pragma once
+
+// The print queue: one card per document the print service reports, with its state, its
+// printer, its progress and what can be done with it.
+
+#include <optional>
+#include <string>
+
+#include "screens/buttons.hpp"
+#include "surface/records.hpp"
+
+namespace pagewell::screens {
+
+// At most this many documents are shown, the first of the list.
+inline constexpr std::size_t queue_job_limit = 24;
+
+// The queue screen's word for a job's state.
+std::string queue_state_label(hostops::printing::JobState state);
+
+BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender,
+                       const std::optional<std::string>& pending_cancel, const std::optional<surface::Notice>& notice);
+
+}  // namespace pagewell::screens

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screens/queue_view.hpp"
+#include "screens_tree.hpp"
+#include "vask_ui/widget/banner.hpp"
+#include "vask_ui/widget/card_grid.hpp"
+#include "vask_ui/widget/page_preview.hpp"
+#include "vask_ui/widget/progress_bar.hpp"
+
+namespace pagewell::screens {
+namespace {
+
+using namespace testing;
+using surface::SurfaceMessage;
+using vask_ui::widget::banner::Banner;
+using vask_ui::widget::page_preview::PagePreview;
+using vask_ui::widget::progress_bar::ProgressBar;
+namespace msg = surface::msg;
+namespace hp = hostops::printing;
+
+hp::PrintJob make_job(std::string id, hp::JobState state) {
+    hp::PrintJob job;
+    job.id = std::move(id);
+    job.queue = "Studio_printer";
+    job.state = state;
+    return job;
+}
+
+surface::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
+    return surface::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
+}
+
+// The controls of the job cards, leaving out the header's way back.
+std::vector<Button*> card_buttons(Widget& screen) {
+    std::vector<Button*> buttons = buttons_of(screen);
+    std::erase_if(buttons, [](Button* b) { return b->id() == "pagewell.back"; });
+    return buttons;
+}
+
+class QueueScreen : public ::testing::Test {
+protected:
+    Channel channel;
+    BoxedWidget build(const surface::DeviceSnapshot& snapshot, std::optional<std::string> pending = std::nullopt,
+                      std::optional<surface::Notice> notice = std::nullopt) {
+        return queue_view(snapshot, *channel.tx, pending, notice);
+    }
+};
+
+TEST_F(QueueScreen, EachStateHasItsLabelAndItsControls) {
+    struct Case {
+        hp::JobState state;
+        std::string label;
+        std::vector<std::string> controls;
+    };
+    const std::vector<Case> cases = {
+        {1, "Waiting", {"Cancel"}},
+        {2, "In progress", {"Cancel"}},
+        {3, "Needs attention", {"Try again", "Cancel"}},
+        {4, "Canceled", {"Try again"}},
+        {5, "Could not print", {"Try again", "Cancel"}},
+        {6, "Printed", {}},
+        {0, "In progress", {"Cancel"}},
+        {9, "In progress", {"Cancel"}},
+    };
+    for (const Case& c : cases) {
+        BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-42", c.state)}));
+        EXPECT_TRUE(has_text(*screen, c.label)) << int{c.state};
+        std::vector<std::string> labels;
+        for (Button* button : card_buttons(*screen)) labels.push_back(button->label());
+        EXPECT_EQ(labels, c.controls) << int{c.state};
+    }
+}
+
+TEST_F(QueueScreen, ControlsPostTheirMessagesWithTheJobsId) {
+    BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-42", 5)}));
+    Button* retry = button_labelled(*screen, "Try again");
+    Button* cancel = button_labelled(*screen, "Cancel");
+    ASSERT_NE(retry, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(retry->id(), "pagewell.job.retry");
+    EXPECT_EQ(cancel->id(), "pagewell.job.cancel");
+    EXPECT_EQ(press_and_drain(*retry, *channel.rx), std::vector<SurfaceMessage>{msg::RetryJob{"Studio_printer-42"}});
+    EXPECT_EQ(press_and_drain(*cancel, *channel.rx),
+              std::vector<SurfaceMessage>{msg::RequestCancelJob{"Studio_printer-42"}});
+}
+
+TEST_F(QueueScreen, PendingCancelTurnsThatJobsCancelIntoConfirmation) {
+    BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-41", 2), make_job("Studio_printer-42", 1)}),
+                               "Studio_printer-42");
+    const std::vector<Button*> buttons = card_buttons(*screen);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->label(), "Cancel");
+    EXPECT_EQ(buttons[1]->label(), "Confirm cancel");
+    EXPECT_EQ(buttons[1]->id(), "pagewell.job.cancel");
+    EXPECT_EQ(press_and_drain(*buttons[1], *channel.rx),
+              std::vector<SurfaceMessage>{msg::CancelJob{"Studio_printer-42"}});
+    EXPECT_EQ(press_and_drain(*buttons[0], *channel.rx),
+              std::vector<SurfaceMessage>{msg::RequestCancelJob{"Studio_printer-41"}});
+
+    const auto banners = find_all<Banner>(*screen);
+    ASSERT_EQ(banners.size(), 1u);
+    EXPECT_EQ(banners[0]->kind(), vask_ui::widget::banner::kWarning);
+    EXPECT_EQ(banners[0]->title(), "Cancel this document?");
+    EXPECT_EQ(banners[0]->message(),
+              std::optional<std::string>("It will be removed from the printer. This cannot be undone."));
+}
+
+TEST_F(QueueScreen, PendingCancelOfAJobThatHasLeftStillWarnsButConfirmsNothing) {
+    BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-41", 2)}), "Studio_printer-7");
+    EXPECT_EQ(find_all<Banner>(*screen).size(), 1u);
+    EXPECT_EQ(button_labelled(*screen, "Confirm cancel"), nullptr);
+    EXPECT_NE(button_labelled(*screen, "Cancel"), nullptr);
+}
+
+TEST_F(QueueScreen, ShowsTheFirst24Jobs) {
+    std::vector<hp::PrintJob> jobs;
+    for (int i = 0; i < 30; ++i) jobs.push_back(make_job("Studio_printer-" + std::to_string(i), 1));
+    BoxedWidget screen = build(snapshot_of(jobs));
+    const auto grids = find_all<vask_ui::widget::card::CardGrid>(*screen);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_EQ(grids[0]->min_column_width, std::optional<double>(330.0));
+    ASSERT_EQ(grids[0]->cards.size(), 24u);
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_EQ(texts_of(*grids[0]->cards[i]).front(), "Document " + std::to_string(i));
+    }
+}
+
+TEST_F(QueueScreen, FailedJobsShowTheDocumentsProblemOverNothingWaiting) {
+    const surface::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
+                                         std::vector<hp::ScannerDevice>{}};
+    BoxedWidget screen = build(failed);
+    EXPECT_TRUE(has_text(*screen, "Print jobs couldn't be checked"));
+    EXPECT_EQ(cards_titled(*screen, "Nothing waiting").size(), 1u);
+    EXPECT_TRUE(has_text(*screen, "New documents will appear here as soon as an app sends them."));
+
+    const surface::DeviceSnapshot others_failed{std::unexpected("a"), std::vector<hp::PrintJob>{},
+                                                std::unexpected("c")};
+    BoxedWidget quiet = build(others_failed);
+    for (const std::string& text : texts_of(*quiet)) EXPECT_EQ(text.find("couldn't be checked"), std::string::npos);
+    EXPECT_EQ(button_labelled(*quiet, "Try again"), nullptr);
+    EXPECT_EQ(cards_titled(*quiet, "Nothing waiting").size(), 1u);
+}
+
+TEST_F(QueueScreen, BannersStandInOrderAboveTheList) {
+    const surface::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
+                                         std::vector<hp::ScannerDevice>{}};
+    BoxedWidget screen = build(failed, "Studio_printer-1", surface::Notice{"Printed", "All done.", true});
+    const std::vector<const Widget*> pieces = screen_column(*screen).children();
+    ASSERT_EQ(pieces.size(), 9u);  // header, gap, notice, gap, problem, gap, warning, gap, empty card
+    const auto* notice = dynamic_cast<const Banner*>(pieces[2]);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->kind(), vask_ui::widget::banner::kSuccess);
+    EXPECT_EQ(notice->title(), "Printed");
+    EXPECT_TRUE(has_text(*pieces[4], "Print jobs couldn't be checked"));
+    const auto* warning = dynamic_cast<const Banner*>(pieces[6]);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->kind(), vask_ui::widget::banner::kWarning);
+    EXPECT_TRUE(has_text(*pieces[8], "Nothing waiting"));
+}
+
+TEST_F(QueueScreen, PageTileAndProgressFollowTheCounts) {
+    constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
+    struct Case {
+        std::optional<std::uint32_t> done;
+        std::optional<std::uint32_t> total;
+        std::uint32_t current;
+        std::uint32_t count;
+    };
+    const std::vector<Case> cases = {
+        {8, 12, 9, 12},
+        {std::nullopt, std::nullopt, 1, 1},
+        {std::nullopt, 0, 1, 1},
+        {0, 0, 1, 1},
+        {12, 12, 12, 12},
+        {kMax, std::nullopt, 1, 1},
+        {kMax, kMax, kMax, kMax},
+        {3, std::nullopt, 1, 1},
+    };
+    for (const Case& c : cases) {
+        hp::PrintJob job = make_job("Studio_printer-42", 2);
+        job.pages_done = c.done;
+        job.pages_total = c.total;
+        BoxedWidget screen = build(snapshot_of({job}));
+        const auto tiles = find_all<PagePreview>(*screen);
+        ASSERT_EQ(tiles.size(), 1u);
+        EXPECT_EQ(tiles[0]->label(), "Queued document");
+        EXPECT_EQ(tiles[0]->current_page(), c.current) << c.done.value_or(0) << "/" << c.total.value_or(0);
+        EXPECT_EQ(tiles[0]->page_count(), c.count) << c.done.value_or(0) << "/" << c.total.value_or(0);
+
+        const auto bars = find_all<ProgressBar>(*screen);
+        ASSERT_EQ(bars.size(), 1u);
+        EXPECT_EQ(bars[0]->label(), std::optional<std::string>("Document progress"));
+        const std::optional<std::uint8_t> percent = job.progress_percent();
+        EXPECT_DOUBLE_EQ(bars[0]->fraction(), percent ? *percent / 100.0 : 0.0);
+        if (!c.done || !c.total) {
+            EXPECT_EQ(bars[0]->fraction(), 0.0);
+        }
+    }
+}
+
+TEST_F(QueueScreen, CardTitleAndDestination) {
+    hp::PrintJob job = make_job("Front__desk-printer-7", 1);
+    job.queue = "Front__desk-printer";
+    job.title = "Boarding pass";
+    BoxedWidget screen = build(snapshot_of({job}));
+    EXPECT_EQ(cards_titled(*screen, "Boarding pass").size(), 1u);
+    EXPECT_TRUE(has_text(*screen, "Sent to Front desk printer"));
+    EXPECT_TRUE(has_text(*screen, "Print queue"));
+    EXPECT_TRUE(has_text(*screen, "Every document, in one place"));
+}
+
+}  // namespace
+}  // namespace pagewell::screens
