@@ -1,7 +1,13 @@
 #include "surface/pagewell.hpp"
 
+#include <utility>
+
 #include "jobs/start.hpp"
+#include "screens/dashboard_view.hpp"
+#include "screens/print_view.hpp"
+#include "screens/scan_view.hpp"
 #include "screens/welcome_loading.hpp"
+#include "surface/dispatch.hpp"
 #include "vask_actions/resource.hpp"
 
 namespace pagewell::surface {
@@ -65,33 +71,150 @@ Pagewell Pagewell::for_scene(scenes::PreviewScene) {
 void Pagewell::show_main_screen() {
     if (!snapshot.has_value()) {
         root = screens::welcome_view();
+        return;
+    }
+    BoxedWidget next = screens::dashboard_view(*snapshot, *this, notice);
+    root = std::move(next);
+}
+
+void Pagewell::show_scan_screen() {
+    if (!snapshot.has_value()) return;
+    BoxedWidget next = screens::scan_view(*snapshot, chosen_scanner, resolution_index, color_index, source_index,
+                                          language_index, crop, current_page, page_index, pages.size(), scanning,
+                                          notice, message_tx);
+    root = std::move(next);
+}
+
+void Pagewell::show_print_screen() {
+    if (!snapshot.has_value() || !document.has_value()) return;
+    BoxedWidget next = screens::print_document_view(snapshot->queues, *document, print_preview, chosen_printer,
+                                                    copies, two_sided, *this);
+    root = std::move(next);
+}
+
+// The last message of the device group and of the print group.
+constexpr std::size_t kLastDeviceMessage = 14;
+constexpr std::size_t kLastPrintMessage = 18;
+static_assert(std::is_same_v<std::variant_alternative_t<kLastDeviceMessage, SurfaceMessage>, msg::OperationFinished>);
+static_assert(std::is_same_v<std::variant_alternative_t<kLastPrintMessage, SurfaceMessage>, msg::CancelPrint>);
+
+void Pagewell::apply_message(SurfaceMessage message) {
+    const std::size_t number = message.index();
+    if (number <= kLastDeviceMessage) {
+        dispatch::apply_device_message(*this, std::move(message));
+    } else if (number <= kLastPrintMessage) {
+        dispatch::apply_print_message(*this, std::move(message));
+    } else {
+        dispatch::apply_scan_message(*this, std::move(message));
     }
 }
 
-void Pagewell::apply_message(SurfaceMessage message) {
-    if (std::holds_alternative<msg::Refresh>(message)) {
-        notice.reset();
-        root = screens::loading_view();
-        refresh_rx = start_refresh_thread();
+namespace {
+
+// One answer of a chooser; a chooser that went away without answering counts as failed.
+std::optional<PickResult> pick_answer(Receiver<PickResult>& receiver) {
+    channel::TryReceive<PickResult> got = receiver.try_receive();
+    if (auto* answer = std::get_if<0>(&got)) return std::move(*answer);
+    if (std::holds_alternative<channel::Disconnected>(got))
+        return PickResult(portal::Failed{"The file picker stopped responding"});
+    return std::nullopt;
+}
+
+std::optional<std::string> preferred_queue(const std::optional<DeviceSnapshot>& snapshot) {
+    if (!snapshot || !snapshot->queues || snapshot->queues->empty()) return std::nullopt;
+    for (const PrintQueue& queue : *snapshot->queues) {
+        if (queue.is_default) return queue.name;
     }
+    return snapshot->queues->front().name;
+}
+
+}  // namespace
+
+bool Pagewell::poll_document_chooser() {
+    if (!document_pick_rx) return false;
+    std::optional<PickResult> answer = pick_answer(*document_pick_rx);
+    if (!answer) return false;
+    document_pick_rx.reset();
+    if (auto* picked = std::get_if<portal::Picked>(&*answer)) {
+        document = picked->path;
+        chosen_printer = preferred_queue(snapshot);
+        auto [tx, rx] = channel::make_channel<PreviewAnswer>();
+        print_preview = PreviewLoading{};
+        preview_rx = std::move(rx);
+        jobs::start_print_preview(std::move(tx), picked->path);
+        show_print_screen();
+    } else if (std::holds_alternative<portal::Failed>(*answer)) {
+        notice = Notice{"Could not open the file picker", "Try again, or print from the document's app.", false};
+        show_main_screen();
+    }
+    return true;
+}
+
+// The preview job's answer as the print screen shows it; absent while nothing has come. A job
+// that vanished without answering gives no picture.
+static std::optional<PrintPreview> preview_answer(Receiver<PreviewAnswer>& receiver) {
+    std::optional<PrintPreview> shown;
+    std::visit(dispatch::Overloaded{
+                   [&](PreviewAnswer&& answer) {
+                       if (answer && answer->bytes != nullptr)
+                           shown = PreviewReady{std::move(answer->bytes), answer->width, answer->height};
+                       else
+                           shown = PreviewUnavailable{};
+                   },
+                   [&](channel::Empty&&) {},
+                   [&](channel::Disconnected&&) { shown = PreviewUnavailable{}; },
+               },
+               receiver.try_receive());
+    return shown;
+}
+
+bool Pagewell::poll_print_preview() {
+    if (!preview_rx) return false;
+    std::optional<PrintPreview> shown = preview_answer(*preview_rx);
+    if (!shown) return false;
+    preview_rx.reset();
+    print_preview = std::move(*shown);
+    show_print_screen();
+    return true;
+}
+
+bool Pagewell::poll_save_chooser() {
+    if (!save_pick_rx) return false;
+    std::optional<PickResult> answer = pick_answer(*save_pick_rx);
+    if (!answer) return false;
+    save_pick_rx.reset();
+    const bool as_document = std::exchange(save_as_document, false);
+    if (auto* picked = std::get_if<portal::Picked>(&*answer)) {
+        save_picked(std::move(picked->path), as_document);
+    } else if (std::holds_alternative<portal::Failed>(*answer)) {
+        notice = Notice{"Could not open the file picker", "Try saving the scanned page again.", false};
+        show_scan_screen();
+    }
+    return true;
+}
+
+bool Pagewell::poll_refresh() {
+    if (!refresh_rx) return false;
+    // A refresh that ended without a result keeps the surface waiting for the next one.
+    std::optional<DeviceSnapshot> arrived = refresh_rx->try_take();
+    if (!arrived) return false;
+    refresh_rx.reset();
+    snapshot = std::move(arrived);
+    show_main_screen();
+    return true;
 }
 
 bool Pagewell::update() {
-    if (refresh_rx.has_value()) {
-        if (std::optional<DeviceSnapshot> arrived = refresh_rx->try_take()) {
-            refresh_rx.reset();
-            snapshot = std::move(arrived);
-            show_main_screen();
-            root->sync();
-            return true;
+    bool arrived = poll_document_chooser() || poll_print_preview() || poll_save_chooser() || poll_refresh();
+    if (!arrived) {
+        if (std::optional<SurfaceMessage> message = message_rx.try_take()) {
+            apply_message(std::move(*message));
+            arrived = true;
         }
     }
-    if (std::optional<SurfaceMessage> message = message_rx.try_take()) {
-        apply_message(std::move(*message));
-        root->sync();
-        return true;
-    }
-    return root->update();
+    if (!arrived) return root->update();
+    root->sync();
+    return true;
 }
 
 std::string Pagewell::type_name() const { return "pagewell::surface::Pagewell"; }

@@ -43,6 +43,12 @@ public:
     // Applies one message: the one way the surface's state changes.
     void apply_message(SurfaceMessage message);
 
+    // The screen choosers called after each change; each builds the new screen, then replaces
+    // `root`, and changes nothing else.
+    void show_main_screen();
+    void show_scan_screen();
+    void show_print_screen();
+
     // Fields, in the order the rest of the program reads them.
     Sender<SurfaceMessage> message_tx;
     Receiver<SurfaceMessage> message_rx;
@@ -110,7 +116,12 @@ private:
     Pagewell(ChannelPair channel, BoxedWidget first_root, std::optional<Receiver<DeviceSnapshot>> first_refresh,
              Cells cells);
 
-    void show_main_screen();
+    // The steps of `update`, each true when it received something.
+    bool poll_document_chooser();
+    bool poll_print_preview();
+    bool poll_save_chooser();
+    bool poll_refresh();
+    void save_picked(std::filesystem::path path, bool as_document);
 };
 
 // Starts the refresh job on its own thread; absent when the thread could not start.

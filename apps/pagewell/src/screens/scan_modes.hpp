@@ -1,0 +1,44 @@
+#pragma once
+
+// The two contents of the scan screen, each pushed into the screen's outer column below the
+// header and the notice.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "screens/buttons.hpp"
+#include "surface/records.hpp"
+#include "vask_ui/widget/column.hpp"
+#include "vask_ui/widget/crop_selection.hpp"
+#include "vask_ui/widget/local_state.hpp"
+
+namespace pagewell::screens {
+
+// What capture mode reads: the scanners, the choice among them and the four segment cells.
+struct CaptureInputs {
+    const surface::DeviceSnapshot& snapshot;
+    const std::optional<std::string>& chosen_scanner;
+    const vask_ui::widget::LocalState<std::uint64_t>& resolution_index;
+    const vask_ui::widget::LocalState<std::uint64_t>& color_index;
+    const vask_ui::widget::LocalState<std::uint64_t>& source_index;
+    const vask_ui::widget::LocalState<std::uint64_t>& language_index;
+    std::size_t page_count;
+    bool scanning;
+};
+
+// What review mode reads: the page under review, where it stands, and the crop cell.
+struct ReviewInputs {
+    const surface::ScannedPage& page;
+    const vask_ui::widget::LocalState<vask_ui::widget::image_crop::CropSelection>& crop;
+    std::size_t page_index;
+    std::size_t page_count;
+};
+
+vask_ui::widget::column::Column push_capture_content(vask_ui::widget::column::Column screen,
+                                                     const CaptureInputs& inputs, const MessageSender& sender);
+vask_ui::widget::column::Column push_review_content(vask_ui::widget::column::Column screen,
+                                                    const ReviewInputs& inputs, const MessageSender& sender);
+
+}  // namespace pagewell::screens

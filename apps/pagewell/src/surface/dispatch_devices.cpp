@@ -1,0 +1,126 @@
+#include <string>
+
+#include "jobs/start.hpp"
+#include "screens/add_printer_view.hpp"
+#include "screens/device_help_view.hpp"
+#include "screens/history_view.hpp"
+#include "screens/labels.hpp"
+#include "screens/printer_controls_view.hpp"
+#include "screens/queue_view.hpp"
+#include "screens/welcome_loading.hpp"
+#include "surface/dispatch.hpp"
+
+namespace pagewell::surface::dispatch {
+
+namespace {
+
+OutcomeTexts add_printer_texts(const std::string& name) {
+    const std::string shown = screens::display_name(name);
+    return {"Printer added", shown + " is ready for your apps.", "Could not add printer",
+            "Check that " + shown + " is awake and connected, then try again."};
+}
+
+OutcomeTexts default_printer_texts(const std::string& queue) {
+    const std::string shown = screens::display_name(queue);
+    return {"Preferred printer changed",
+            "New documents will use " + shown + " unless you choose another printer.",
+            "Could not change the preferred printer",
+            shown + " is still available; try again in a moment."};
+}
+
+OutcomeTexts toggle_printer_texts(bool enabled) {
+    if (enabled)
+        return {"Printer resumed", "Waiting documents can print now.", "Could not resume printer",
+                "Nothing changed. Check the printer connection and try again."};
+    return {"Printer paused", "Documents will wait until you resume it.", "Could not pause printer",
+            "Nothing changed. Check the printer connection and try again."};
+}
+
+void show_queue(Pagewell& s) {
+    if (!s.snapshot) return;
+    s.root = screens::queue_view(*s.snapshot, s.message_tx, s.pending_cancel, s.notice);
+}
+
+}  // namespace
+
+void apply_device_message(Pagewell& s, SurfaceMessage message) {
+    std::visit(
+        Overloaded{
+            [&](msg::Refresh&) {
+                s.notice.reset();
+                s.root = screens::loading_view();
+                s.refresh_rx = start_refresh_thread();
+            },
+            [&](msg::ShowDashboard&) {
+                s.current_page.reset();
+                s.scanning = false;
+                s.show_main_screen();
+            },
+            [&](msg::ShowQueue&) { show_queue(s); },
+            [&](msg::ShowHistory&) {
+                if (s.snapshot) s.root = screens::history_view(*s.snapshot, s.message_tx);
+            },
+            [&](msg::ShowDiagnostics&) {
+                if (s.snapshot) s.root = screens::device_help_view(*s.snapshot, s.message_tx);
+            },
+            [&](msg::FindPrinters&) {
+                s.root = screens::add_printer_view(std::nullopt, s.message_tx);
+                jobs::start_discovery(s.message_tx.clone());
+            },
+            [&](msg::DiscoveryFinished& m) {
+                s.root = screens::add_printer_view(std::optional<screens::DiscoveryResult>(std::move(m.result)),
+                                                   s.message_tx);
+            },
+            [&](msg::AddPrinter& m) {
+                OutcomeTexts texts = add_printer_texts(m.printer.name);
+                jobs::start_add_printer(s.message_tx.clone(), std::move(m.printer.uri), std::move(m.printer.name),
+                                        std::move(texts));
+            },
+            [&](msg::ShowPrinter& m) {
+                if (!s.snapshot || !s.snapshot->queues) return;
+                for (const PrintQueue& queue : *s.snapshot->queues) {
+                    if (queue.name == m.queue) {
+                        s.root = screens::printer_controls_view(queue, s.message_tx);
+                        return;
+                    }
+                }
+            },
+            [&](msg::SetDefaultPrinter& m) {
+                OutcomeTexts texts = default_printer_texts(m.queue);
+                jobs::start_set_default(s.message_tx.clone(), std::move(m.queue), std::move(texts));
+            },
+            [&](msg::SetPrinterEnabled& m) {
+                jobs::start_set_enabled(s.message_tx.clone(), std::move(m.queue), m.enabled,
+                                        toggle_printer_texts(m.enabled));
+            },
+            [&](msg::RequestCancelJob& m) {
+                s.pending_cancel = std::move(m.job_id);
+                show_queue(s);
+            },
+            [&](msg::CancelJob& m) {
+                s.pending_cancel.reset();
+                jobs::start_cancel_job(s.message_tx.clone(), std::move(m.job_id),
+                                       OutcomeTexts{"Document canceled", "It was removed from the printer.",
+                                                    "Could not cancel document",
+                                                    "The document may still print. Check the queue and try again."});
+            },
+            [&](msg::RetryJob& m) {
+                jobs::start_retry_job(s.message_tx.clone(), std::move(m.job_id),
+                                      OutcomeTexts{"Document sent again", "It is back in the print queue.",
+                                                   "Could not try again", "Check the printer, then try again."});
+            },
+            [&](msg::OperationFinished& m) {
+                s.notice = std::move(m.notice);
+                if (s.current_page) {
+                    s.show_scan_screen();
+                } else {
+                    // The refresh's result rebuilds the main screen, which shows the notice.
+                    s.refresh_rx = start_refresh_thread();
+                }
+            },
+            [](auto&) {},
+        },
+        message);
+}
+
+}  // namespace pagewell::surface::dispatch

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "dispatch_fixture.hpp"
+#include "pdf/build_pdf.hpp"
+#include "screens/welcome_loading.hpp"
+
+namespace pagewell::surface::testing {
+namespace {
+
+namespace portal = vask_ui::portal;
+namespace widget = vask_ui::widget;
+
+// A root that counts what the surface forwards to it.
+class ProbeRoot : public widget::Widget {
+public:
+    ProbeRoot(int* updates, int* syncs, bool answer) : updates_(updates), syncs_(syncs), answer_(answer) {}
+    bool update() override {
+        ++*updates_;
+        return answer_;
+    }
+    void sync() override { ++*syncs_; }
+    widget::LayoutRecord build_layout() const override { return {}; }
+    void apply_layout(const vask_ui::Rect&, const widget::LayoutContext&) override {}
+    void draw(vask_ui::paint::Painter&, const vask_ui::theme::Theme&, double, double,
+              const widget::DrawContext&) const override {}
+    std::string_view short_type_name() const override { return "Probe"; }
+    vask_ui::Rect get_rect() const override { return {}; }
+
+private:
+    int* updates_;
+    int* syncs_;
+    bool answer_;
+};
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class UpdateLoopTest : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("pagewell-dispatch-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        DispatchTest::TearDown();
+    }
+    // A save chooser whose answer is already waiting.
+    void answer_save_chooser(PickResult answer, bool as_document) {
+        auto [tx, rx] = vask_ui::channel::make_channel<PickResult>();
+        surface->save_pick_rx = std::move(rx);
+        surface->save_as_document = as_document;
+        tx.send(std::move(answer));
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(UpdateLoopTest, WithNothingPendingTheRootsUpdateAnswersAndSyncIsNotCalled) {
+    int updates = 0;
+    int syncs = 0;
+    for (bool answer : {true, false}) {
+        surface->root = std::make_unique<ProbeRoot>(&updates, &syncs, answer);
+        EXPECT_EQ(surface->update(), answer);
+    }
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(syncs, 0);
+}
+
+TEST_F(UpdateLoopTest, AtMostOneArrivalPerCallAndTheRootIsSyncedAfterIt) {
+    surface->message_tx.send(msg::RequestCancelJob{"Studio-1"});
+    surface->message_tx.send(msg::RequestCancelJob{"Studio-2"});
+    int updates = 0;
+    int syncs = 0;
+    surface->root = std::make_unique<ProbeRoot>(&updates, &syncs, false);
+    EXPECT_TRUE(surface->update());
+    EXPECT_EQ(surface->pending_cancel, "Studio-1");
+    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(updates, 0);
+    EXPECT_TRUE(surface->update());
+    EXPECT_EQ(surface->pending_cancel, "Studio-2");
+    EXPECT_EQ(syncs, 2);
+}
+
+TEST_F(UpdateLoopTest, AChooserAnswerGoesFirstAndTheMessageWaits) {
+    auto [pick_tx, pick_rx] = vask_ui::channel::make_channel<PickResult>();
+    surface->document_pick_rx = std::move(pick_rx);
+    pick_tx.send(portal::Cancelled{});
+    surface->message_tx.send(msg::RequestCancelJob{"Studio-1"});
+    EXPECT_TRUE(surface->update());
+    EXPECT_FALSE(surface->document_pick_rx);
+    EXPECT_FALSE(surface->pending_cancel);
+    EXPECT_TRUE(surface->update());
+    EXPECT_EQ(surface->pending_cancel, "Studio-1");
+}
+
+TEST_F(UpdateLoopTest, ARefreshThatEndsWithoutAResultKeepsTheSurfaceWaiting) {
+    auto [tx, rx] = vask_ui::channel::make_channel<DeviceSnapshot>();
+    surface->refresh_rx = std::move(rx);
+    { auto gone = std::move(tx); }
+    surface->update();
+    EXPECT_TRUE(surface->refresh_rx);
+    EXPECT_FALSE(surface->snapshot);
+    EXPECT_EQ(screen(), "loading");
+}
+
+TEST_F(UpdateLoopTest, ADocumentIsSavedAsPdfWhenItsNameHasNoExtension) {
+    surface->pages = {page_of(20, 10), page_of(10, 20)};
+    answer_save_chooser(portal::Picked{dir / "scan"}, true);
+    EXPECT_TRUE(surface->update());
+    EXPECT_FALSE(surface->save_pick_rx);
+    EXPECT_FALSE(surface->save_as_document);
+    std::optional<SurfaceMessage> outcome = wait_for_message();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(std::get<msg::OperationFinished>(*outcome).notice,
+              (Notice{"Scanned document saved", "Saved scan.pdf.", true}));
+    EXPECT_EQ(read_file(dir / "scan.pdf"), pdf::build_pdf_from_scans(surface->pages));
+    EXPECT_FALSE(std::filesystem::exists(dir / "scan"));
+}
+
+TEST_F(UpdateLoopTest, APageKeepsAnyExtensionAndIsWrittenAsItsEncodedBytes) {
+    ScannedPage page = page_of(4, 4);
+    surface->pages = {page};
+    surface->current_page = page.clone();
+    struct Case {
+        std::string picked;
+        std::string written;
+    };
+    for (const Case& c : {Case{"scan.tiff", "scan.tiff"}, Case{"scan.", "scan."}, Case{".hidden", ".hidden.png"},
+                          Case{"plain", "plain.png"}}) {
+        answer_save_chooser(portal::Picked{dir / c.picked}, false);
+        EXPECT_TRUE(surface->update());
+        std::optional<SurfaceMessage> outcome = wait_for_message();
+        ASSERT_TRUE(outcome) << c.picked;
+        EXPECT_EQ(std::get<msg::OperationFinished>(*outcome).notice,
+                  (Notice{"Scanned page saved", "Saved " + c.written + ".", true}));
+        EXPECT_EQ(read_file(dir / c.written), *page.encoded) << c.picked;
+    }
+}
+
+TEST_F(UpdateLoopTest, ASaveWhoseNameIsNotUtf8SaysThePageAndFailuresUseFixedTexts) {
+    surface->pages = {page_of(4, 4)};
+    surface->current_page = surface->pages[0].clone();
+    answer_save_chooser(portal::Picked{dir / (std::string("scan") + '\xfe' + ".png")}, true);
+    surface->update();
+    std::optional<SurfaceMessage> outcome = wait_for_message();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(std::get<msg::OperationFinished>(*outcome).notice,
+              (Notice{"Scanned document saved", "Saved the page.", true}));
+
+    answer_save_chooser(portal::Picked{dir / "missing-folder" / "page.png"}, false);
+    surface->update();
+    outcome = wait_for_message();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(std::get<msg::OperationFinished>(*outcome).notice,
+              (Notice{"Could not save scanned page", "Choose another location and try again.", false}));
+}
+
+TEST_F(UpdateLoopTest, ASaveAfterThePageWasLeftSavesNothingAndShowsNothing) {
+    surface->pages = {page_of(4, 4)};
+    answer_save_chooser(portal::Picked{dir / "page.png"}, false);
+    EXPECT_TRUE(surface->update());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(surface->message_rx.try_take());
+    EXPECT_FALSE(surface->notice);
+    EXPECT_FALSE(std::filesystem::exists(dir / "page.png"));
+}
+
+TEST_F(UpdateLoopTest, AFailedOrVanishedSaveChooserShowsTheFixedNoticeOnTheScanScreen) {
+    surface->snapshot = snapshot_of({queue_named("A")});
+    surface->pages = {page_of(4, 4)};
+    surface->current_page = surface->pages[0].clone();
+    for (bool as_document : {false, true}) {
+        surface->notice.reset();
+        auto [tx, rx] = vask_ui::channel::make_channel<PickResult>();
+        surface->save_pick_rx = std::move(rx);
+        surface->save_as_document = as_document;
+        if (as_document) {
+            auto gone = std::move(tx);
+        } else {
+            tx.send(portal::Failed{"nope"});
+        }
+        EXPECT_TRUE(surface->update());
+        EXPECT_FALSE(surface->save_as_document);
+        EXPECT_EQ(surface->notice,
+                  (Notice{"Could not open the file picker", "Try saving the scanned page again.", false}));
+        EXPECT_EQ(screen(), "scan review");
+    }
+}
+
+TEST_F(UpdateLoopTest, ACancelledSaveChooserChangesNothingElse) {
+    surface->pages = {page_of(4, 4)};
+    surface->current_page = surface->pages[0].clone();
+    answer_save_chooser(portal::Cancelled{}, true);
+    EXPECT_TRUE(surface->update());
+    EXPECT_FALSE(surface->save_pick_rx);
+    EXPECT_FALSE(surface->save_as_document);
+    EXPECT_FALSE(surface->notice);
+    EXPECT_EQ(screen(), "loading");
+}
+
+}  // namespace
+}  // namespace pagewell::surface::testing
