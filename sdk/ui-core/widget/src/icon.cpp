@@ -11,8 +11,14 @@ namespace vask_ui::widget::icon {
 std::string_view icon_name(std::uint8_t icon) {
     switch (icon) {
         case 5: return "printer";
+        case 18: return "list-add";
+        case 19: return "system-search";
         case 23: return "x-office-document";
+        case 28: return "scanner";
         case 38: return "go-previous";
+        case 39: return "go-next";
+        case 60: return "document-open-recent";
+        case 70: return "dialog-information";
         case 76: return "view-refresh";
         default: return "image-missing";
     }
