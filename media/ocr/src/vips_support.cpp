@@ -1,15 +1,10 @@
 #include "vips_support.hpp"
 
-#include <mutex>
+#include "media/vips/start.hpp"
 
 namespace media::ocr::detail {
 
-bool vips_ready() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = VIPS_INIT("pagewell") == 0; });
-    return ready;
-}
+bool vips_ready() { return media::vips::started(); }
 
 std::string take_error(const char* fallback) {
     char* text = vips_error_buffer_copy();

@@ -2,17 +2,12 @@
 
 #include <cstdint>
 #include <limits>
-#include <mutex>
+#include "media/vips/start.hpp"
 #include <vector>
 
 namespace glimpse::detail {
 
-bool vips_ready() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = VIPS_INIT("glimpse") == 0; });
-    return ready;
-}
+bool vips_ready() { return media::vips::started(); }
 
 void drop_error() { vips_error_clear(); }
 

@@ -6,8 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <vector>
+
+#include "media/vips/start.hpp"
 
 namespace pagewell::surface {
 
@@ -20,12 +21,7 @@ struct ImageUnref {
 };
 using ImagePtr = std::unique_ptr<VipsImage, ImageUnref>;
 
-bool vips_ready() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = VIPS_INIT("pagewell") == 0; });
-    return ready;
-}
+bool vips_ready() { return media::vips::started(); }
 
 std::string update_failure(const char* fallback) {
     char* text = vips_error_buffer_copy();

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace media::vips {
+
+// Starts the image library once for the whole process; true when it is usable. Every module
+// that uses the library calls this: two first starts racing on different threads corrupt the
+// library's type registry.
+bool started();
+
+}  // namespace media::vips
