@@ -8,19 +8,16 @@
 #include <string>
 
 #include "media/ocr/page.hpp"
+#include "media/vips/image.hpp"
 
 namespace media::ocr::detail {
 
 // Starts libvips once per process; false when it cannot start.
 bool vips_ready();
 
-struct ImageUnref {
-    void operator()(VipsImage* image) const { g_object_unref(image); }
-};
-using ImagePtr = std::unique_ptr<VipsImage, ImageUnref>;
-
-// The library's pending error text (cleared), or `fallback` when it has none.
-std::string take_error(const char* fallback);
+using media::vips::ImagePtr;
+using media::vips::ImageUnref;
+using media::vips::take_error;
 
 }  // namespace media::ocr::detail
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/vips/image.hpp"
 #include "media/vips/start.hpp"
 
 namespace pagewell::surface {
@@ -16,20 +17,12 @@ namespace {
 
 constexpr std::string_view kIncomplete = "scanned page pixels were incomplete";
 
-struct ImageUnref {
-    void operator()(VipsImage* image) const { g_object_unref(image); }
-};
-using ImagePtr = std::unique_ptr<VipsImage, ImageUnref>;
+using media::vips::ImagePtr;
 
 bool vips_ready() { return media::vips::started(); }
 
 std::string update_failure(const char* fallback) {
-    char* text = vips_error_buffer_copy();
-    std::string message = text != nullptr ? text : "";
-    g_free(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    if (message.empty()) message = fallback;
-    return "could not update the scanned page: " + message;
+    return "could not update the scanned page: " + media::vips::take_error(fallback);
 }
 
 // width * height * 4 without wrapping; absent when it does not fit in 64 bits.

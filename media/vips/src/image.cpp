@@ -1,0 +1,13 @@
+#include "media/vips/image.hpp"
+
+namespace media::vips {
+
+std::string take_error(const char* fallback) {
+    char* text = vips_error_buffer_copy();
+    std::string message = text != nullptr ? text : "";
+    g_free(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    return message.empty() ? fallback : message;
+}
+
+}  // namespace media::vips
