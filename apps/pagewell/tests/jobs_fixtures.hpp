@@ -17,26 +17,14 @@
 #include "hostops/printing/service.hpp"
 #include "hostops/printing/testing/fake_service.hpp"
 #include "surface/message.hpp"
+#include "pagewell/testing/temp_dir.hpp"
 #include "vask_ui/channel.hpp"
 
 namespace pagewell::jobs::testing {
 
 namespace hp = hostops::printing;
 
-// A folder under the system's temporary directory, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-    std::filesystem::path write(const std::string& name, const std::string& text) const;
-
-private:
-    std::filesystem::path path_;
-};
+using pagewell::testing::TempDir;
 
 // Installs a service double for the test and puts the real one back afterwards.
 template <typename Service = hp::testing::FakeService>

@@ -7,21 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "pagewell/testing/temp_dir.hpp"
+
 namespace glimpse::testing {
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-    std::filesystem::path write(const std::string& name, const std::string& text) const;
-
-private:
-    std::filesystem::path path_;
-};
+using pagewell::testing::TempDir;
 
 // A picture of `width` x `height` with a dark square in its top-left quarter, saved by the
 // image library in the format of `suffix` (".png", ".jpg", ...; options after '[' allowed).

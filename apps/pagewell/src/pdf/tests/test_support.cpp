@@ -14,16 +14,6 @@ extern char** environ;
 
 namespace pagewell::pdf::testing {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pdf-test-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 ToolResult run_tool(const std::vector<std::string>& argv) {
     ToolResult result;
     int fds[2];

@@ -6,22 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "pagewell/testing/temp_dir.hpp"
 #include "pdf/pdf_page.hpp"
 
 namespace pagewell::pdf::testing {
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using pagewell::testing::TempDir;
 
 struct ToolResult {
     int exit_code = -1;  // -1 when the program could not be started or did not exit normally
