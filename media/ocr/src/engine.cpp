@@ -21,6 +21,7 @@ struct FailureMapper {
     }
     OcrError operator()(const limitrun::Timeout&) const { return engine_error("OCR engine timed out"); }
     OcrError operator()(const limitrun::OtherFailure&) const { return engine_error("OCR engine process failed"); }
+    OcrError operator()(const limitrun::Stopped&) const { return engine_error("OCR engine process failed"); }
 };
 
 }  // namespace

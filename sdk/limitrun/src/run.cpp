@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -12,8 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string_view>
 
 extern char** environ;
@@ -74,15 +78,121 @@ bool set_nonblocking(int fd) {
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-// Owns the spawn attributes and file actions so every early return releases them.
-struct SpawnSetup {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    bool actions_ready = false;
-    bool attr_ready = false;
-    ~SpawnSetup() {
-        if (actions_ready) posix_spawn_file_actions_destroy(&actions);
-        if (attr_ready) posix_spawnattr_destroy(&attr);
+ExitStatus decode_status(int raw) {
+    ExitStatus status;
+    if (WIFEXITED(raw)) status.code = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) status.signal = WTERMSIG(raw);
+    return status;
+}
+
+int reap(pid_t pid) {
+    int raw = 0;
+    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+    }
+    return raw;
+}
+
+// What the child does between fork and exec, all worked out beforehand: once forked, only
+// async-signal-safe calls may run, since another thread may have held any lock at that moment.
+struct ChildPlan {
+    const char* path;
+    char* const* argv;
+    char* const* envp;
+    int stdin_fd;
+    int stdout_fd;
+    int stderr_fd;
+    int report_fd;  // close-on-exec: end of file tells the parent that the exec succeeded
+    std::optional<rlimit> address_space;
+};
+
+// `fd` as descriptor `target`, open across the exec.
+bool place(int fd, int target) {
+    if (fd == target) return ::fcntl(fd, F_SETFD, 0) == 0;
+    return ::dup2(fd, target) == target;
+}
+
+[[noreturn]] void become_child(const ChildPlan& plan) {
+    // Its own process group, so a limit stops whatever the program started as well.
+    bool ready = ::setpgid(0, 0) == 0;
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &default_action, nullptr);  // some are not ours to set
+    }
+    sigset_t no_signals;
+    sigemptyset(&no_signals);
+    ready = ready && ::sigprocmask(SIG_SETMASK, &no_signals, nullptr) == 0;
+    ready = ready && place(plan.stdin_fd, STDIN_FILENO) && place(plan.stdout_fd, STDOUT_FILENO) &&
+            place(plan.stderr_fd, STDERR_FILENO);
+    if (ready && plan.address_space) ready = ::setrlimit(RLIMIT_AS, &*plan.address_space) == 0;
+    if (ready) ::execve(plan.path, plan.argv, plan.envp);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t told = ::write(plan.report_fd, &error, sizeof error);
+    ::_exit(127);
+}
+
+// The file that runs for `program`: itself when it names a path, else the first executable of
+// that name in a folder of PATH.
+std::expected<std::string, std::error_code> resolve(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    const std::string_view folders = path != nullptr ? path : "/bin:/usr/bin";
+    int error = ENOENT;
+    std::size_t begin = 0;
+    while (begin <= folders.size()) {
+        std::size_t end = folders.find(':', begin);
+        if (end == std::string_view::npos) end = folders.size();
+        const std::string_view folder = folders.substr(begin, end - begin);
+        std::string candidate = folder.empty() ? program : std::string(folder) + "/" + program;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+            error = EACCES;
+        }
+        begin = end + 1;
+    }
+    return std::unexpected(errno_code(error));
+}
+
+// The address-space limit for the child: never above this process's hard limit, which it
+// could not raise.
+std::optional<rlimit> address_space_for(const std::optional<std::uint64_t>& bytes) {
+    if (!bytes) return std::nullopt;
+    rlimit current{};
+    if (::getrlimit(RLIMIT_AS, &current) != 0) current.rlim_max = RLIM_INFINITY;
+    rlim_t limit = static_cast<rlim_t>(*bytes);
+    if (current.rlim_max != RLIM_INFINITY) limit = std::min(limit, current.rlim_max);
+    return rlimit{limit, limit};
+}
+
+// Forks and execs as `plan` says; the exec's failure, if any, comes back as an error.
+std::expected<pid_t, std::error_code> start_child(ChildPlan plan) {
+    auto report = make_pipe();
+    if (!report) return std::unexpected(report.error());
+    plan.report_fd = report->write.get();
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::unexpected(errno_code(errno));
+    if (pid == 0) become_child(plan);
+    report->write.reset();
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report->read.get(), &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        reap(pid);
+        return std::unexpected(errno_code(error));
+    }
+    return pid;
+}
+
+// Wakes the waiting loop when the caller asks to stop.
+struct StopSignal {
+    int fd;
+    void operator()() const noexcept {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t told = ::write(fd, &one, sizeof one);
     }
 };
 
@@ -121,20 +231,6 @@ private:
     bool was_pending_ = false;
     bool active_ = false;
 };
-
-ExitStatus decode_status(int raw) {
-    ExitStatus status;
-    if (WIFEXITED(raw)) status.code = WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw)) status.signal = WTERMSIG(raw);
-    return status;
-}
-
-int reap(pid_t pid) {
-    int raw = 0;
-    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-    }
-    return raw;
-}
 
 // The leader is not reaped yet here, so its id still names our group and nobody else's.
 void kill_and_reap(pid_t pid) {
@@ -191,7 +287,8 @@ struct Stream {
 
 std::expected<CommandOutput, CommandLimitError> run_guarded(
     const PreparedCommand& command, std::optional<std::span<const std::uint8_t>> input,
-    std::size_t stdout_limit, std::size_t stderr_limit, std::chrono::milliseconds time_limit, pid_t& child) {
+    std::size_t stdout_limit, std::size_t stderr_limit, std::chrono::milliseconds time_limit,
+    const std::stop_token& stop, pid_t& child) {
     const auto deadline = Clock::now() + time_limit;
 
     if (command.program.empty()) return std::unexpected(OtherFailure{"no program was given"});
@@ -226,47 +323,34 @@ std::expected<CommandOutput, CommandLimitError> run_guarded(
         in = std::move(*p);
     }
 
-    SpawnSetup setup;
-    int rc = posix_spawn_file_actions_init(&setup.actions);
-    if (rc != 0) return std::unexpected(IoError{errno_code(rc)});
-    setup.actions_ready = true;
-    rc = posix_spawnattr_init(&setup.attr);
-    if (rc != 0) return std::unexpected(IoError{errno_code(rc)});
-    setup.attr_ready = true;
-
-    if (in) {
-        rc = posix_spawn_file_actions_adddup2(&setup.actions, in->read.get(), STDIN_FILENO);
-    } else {
-        rc = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    auto program = resolve(command.program);
+    if (!program) return std::unexpected(IoError{program.error()});
+    Fd nothing_to_read;
+    if (!in) {
+        nothing_to_read = Fd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        if (!nothing_to_read.open()) return std::unexpected(IoError{errno_code(errno)});
     }
-    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&setup.actions, out->write.get(), STDOUT_FILENO);
-    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&setup.actions, err->write.get(), STDERR_FILENO);
-    // Its own process group, so a limit stops whatever the program started as well.
-    sigset_t no_signals;
-    sigemptyset(&no_signals);
-    sigset_t default_signals;
-    sigfillset(&default_signals);
-    sigdelset(&default_signals, SIGKILL);
-    sigdelset(&default_signals, SIGSTOP);
-    if (rc == 0) rc = posix_spawnattr_setpgroup(&setup.attr, 0);
-    if (rc == 0) rc = posix_spawnattr_setsigmask(&setup.attr, &no_signals);
-    if (rc == 0) rc = posix_spawnattr_setsigdefault(&setup.attr, &default_signals);
-    if (rc == 0) {
-        rc = posix_spawnattr_setflags(&setup.attr,
-                                      POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    Fd stop_fd;
+    std::optional<std::stop_callback<StopSignal>> on_stop;
+    if (stop.stop_possible()) {
+        if (stop.stop_requested()) return std::unexpected(Stopped{});
+        stop_fd = Fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+        if (!stop_fd.open()) return std::unexpected(IoError{errno_code(errno)});
+        on_stop.emplace(stop, StopSignal{stop_fd.get()});
     }
-    if (rc != 0) return std::unexpected(IoError{errno_code(rc)});
 
     std::optional<SigpipeGuard> sigpipe_guard;
     if (in) sigpipe_guard.emplace();
 
-    pid_t pid = -1;
-    rc = posix_spawnp(&pid, command.program.c_str(), &setup.actions, &setup.attr, argv.data(),
-                      envp.empty() ? environ : envp.data());
+    auto started = start_child(ChildPlan{program->c_str(), argv.data(), envp.empty() ? environ : envp.data(),
+                                         in ? in->read.get() : nothing_to_read.get(), out->write.get(),
+                                         err->write.get(), -1, address_space_for(command.address_space_limit)});
     out->write.reset();
     err->write.reset();
     if (in) in->read.reset();
-    if (rc != 0) return std::unexpected(IoError{errno_code(rc)});
+    nothing_to_read.reset();
+    if (!started) return std::unexpected(IoError{started.error()});
+    const pid_t pid = *started;
     child = pid;
 
     CommandOutput result;
@@ -290,12 +374,13 @@ std::expected<CommandOutput, CommandLimitError> run_guarded(
 
     std::array<char, 65536> buffer;
     while (streams[0].fd.open() || streams[1].fd.open() || input_fd.open() || !exited) {
+        if (stop.stop_requested()) return fail(Stopped{});
         const auto now = Clock::now();
         if (now >= deadline) return fail(Timeout{});
         auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
 
-        std::array<pollfd, 4> fds{};
-        std::array<int, 4> role{};
+        std::array<pollfd, 5> fds{};
+        std::array<int, 5> role{};
         nfds_t count = 0;
         for (int s = 0; s < 2; ++s) {
             if (!streams[s].fd.open()) continue;
@@ -309,6 +394,10 @@ std::expected<CommandOutput, CommandLimitError> run_guarded(
         if (!exited && exit_fd.open()) {
             fds[count] = pollfd{exit_fd.get(), POLLIN, 0};
             role[count++] = 3;
+        }
+        if (stop_fd.open()) {
+            fds[count] = pollfd{stop_fd.get(), POLLIN, 0};
+            role[count++] = 4;
         }
         // Without a process descriptor the exit is noticed by looking now and then.
         int wait_ms = static_cast<int>(std::min<long long>(remaining, 1000000));
@@ -344,8 +433,10 @@ std::expected<CommandOutput, CommandLimitError> run_guarded(
                 }
                 pending = pending.subspan(static_cast<std::size_t>(n));
                 if (pending.empty()) input_fd.reset();
-            } else {
+            } else if (role[i] == 3) {
                 exited = true;
+            } else {
+                return fail(Stopped{});
             }
         }
         if (!exited && !exit_fd.open()) exited = has_exited(pid);
@@ -360,10 +451,11 @@ std::expected<CommandOutput, CommandLimitError> run_guarded(
 
 std::expected<CommandOutput, CommandLimitError> run_prepared_with_limits(
     const PreparedCommand& command, std::optional<std::span<const std::uint8_t>> input,
-    std::size_t stdout_limit, std::size_t stderr_limit, std::chrono::milliseconds time_limit) {
+    std::size_t stdout_limit, std::size_t stderr_limit, std::chrono::milliseconds time_limit,
+    std::stop_token stop) {
     pid_t child = -1;
     try {
-        return run_guarded(command, input, stdout_limit, stderr_limit, time_limit, child);
+        return run_guarded(command, input, stdout_limit, stderr_limit, time_limit, stop, child);
     } catch (const std::bad_alloc&) {
         // Output that cannot be held is a failed run; the program must not outlive it.
         if (child > 0) kill_and_reap(child);

@@ -7,6 +7,7 @@
 //   spawn-sleeper PIDFILE   start a child that sleeps 600 s, write its pid to PIDFILE
 //   touch FILE        create FILE
 //   close-out         close standard output and error
+//   alloc MB          take MB mebibytes and touch every page; exit 93 when that is refused
 //   exit N            exit with status N
 #include <dirent.h>
 #include <signal.h>
@@ -90,6 +91,13 @@ int main(int argc, char** argv) {
         } else if (op == "close-out") {
             ::close(1);
             ::close(2);
+        } else if (op == "alloc") {
+            const std::size_t bytes = static_cast<std::size_t>(std::atol(arg)) << 20;
+            void* block = std::malloc(bytes);
+            if (block == nullptr) return 93;
+            std::memset(block, 1, bytes);
+            std::free(block);
+            ++i;
         } else if (op == "exit") {
             return std::atoi(arg);
         } else if (op == "kill-self") {

@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "pagewell/testing/temp_dir.hpp"
 
 extern char** environ;
 
@@ -123,6 +127,66 @@ TEST(RunPreparedWithLimits, TimeOutKillsTheWholeProcessGroup) {
     for (int i = 0; i < 500 && !(gone = process_gone(sleeper)); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(gone) << "the program's own child survived the time-out";
     std::filesystem::remove_all(dir);
+}
+
+TEST(RunPreparedWithLimits, AnAddressSpaceLimitRefusesLargerAllocations) {
+    struct Case {
+        const char* label;
+        const char* megabytes;
+        std::optional<std::uint64_t> limit;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"within the limit", "64", std::uint64_t{512} << 20, 0},
+        {"beyond the limit", "1024", std::uint64_t{512} << 20, 93},
+        {"no limit keeps this process's own", "64", std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto command = probe({"alloc", c.megabytes});
+        command.address_space_limit = c.limit;
+        auto r = run_prepared_with_limits(command, std::nullopt, 10, 4096, 20s);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->status.code, c.code);
+    }
+}
+
+TEST(RunPreparedWithLimits, AStopFromAnotherThreadKillsTheWholeProcessGroup) {
+    pagewell::testing::TempDir dir;
+    auto pidfile = (dir.path() / "sleeper.pid").string();
+    std::stop_source stop;
+    std::thread stopper([&stop, &pidfile] {
+        // Once the program has started its own child, so that both must go.
+        for (int i = 0; i < 1000 && !std::filesystem::exists(pidfile); ++i) std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(50ms);
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    auto r = run_prepared_with_limits(probe({"spawn-sleeper", pidfile, "sleep", "60000"}), std::nullopt, 100, 100,
+                                      60s, stop.get_token());
+    const auto took = std::chrono::steady_clock::now() - started;
+    stopper.join();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(std::holds_alternative<limitrun::Stopped>(r.error()));
+    EXPECT_LT(took, 10s);
+
+    pid_t sleeper = 0;
+    std::ifstream(pidfile) >> sleeper;
+    ASSERT_GT(sleeper, 0);
+    bool gone = false;
+    for (int i = 0; i < 500 && !(gone = process_gone(sleeper)); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(gone) << "the program's own child survived the stop";
+}
+
+TEST(RunPreparedWithLimits, AStopAskedBeforeTheStartStartsNothing) {
+    pagewell::testing::TempDir dir;
+    const auto marker = (dir.path() / "started").string();
+    std::stop_source stop;
+    stop.request_stop();
+    auto r = run_prepared_with_limits(probe({"touch", marker}), std::nullopt, 10, 10, 5s, stop.get_token());
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(std::holds_alternative<limitrun::Stopped>(r.error()));
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(RunPreparedWithLimits, ClosedOutputsDoNotEscapeTheDeadline) {

@@ -9,6 +9,7 @@
 #include <expected>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -31,6 +32,10 @@ struct PreparedCommand {
     // unchanged. A name given here replaces the inherited variable of that name; of two entries
     // with one name, the later counts.
     std::vector<EnvironmentVariable> environment = {};
+    // The most address space the program may map, in bytes (its RLIMIT_AS, set before it
+    // starts); none keeps this process's own limit. A program that reaches it sees its
+    // allocations fail, and usually ends with a failure status or a signal.
+    std::optional<std::uint64_t> address_space_limit = std::nullopt;
 };
 
 struct ExitStatus {
@@ -55,13 +60,17 @@ struct Timeout {};
 struct OtherFailure {
     std::string message;
 };
-using CommandLimitError = std::variant<IoError, OutputLimit, Timeout, OtherFailure>;
+struct Stopped {};  // the caller's stop token asked for it
+using CommandLimitError = std::variant<IoError, OutputLimit, Timeout, OtherFailure, Stopped>;
 
 // Without input the process reads /dev/null. Exactly `stdout_limit` (or `stderr_limit`) bytes
 // are accepted; one more stops the process. On a limit or the time-out the whole process group
-// is killed and reaped before this returns. Safe to call from several threads at once.
+// is killed and reaped before this returns; so it is when `stop` is asked to stop, from any
+// thread, while the program runs (or before it starts: then it never does). Safe to call from
+// several threads at once.
 std::expected<CommandOutput, CommandLimitError> run_prepared_with_limits(
     const PreparedCommand& command, std::optional<std::span<const std::uint8_t>> input,
-    std::size_t stdout_limit, std::size_t stderr_limit, std::chrono::milliseconds time_limit);
+    std::size_t stdout_limit, std::size_t stderr_limit, std::chrono::milliseconds time_limit,
+    std::stop_token stop = {});
 
 }  // namespace limitrun
