@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
 #include "jobs/discovery.hpp"
 #include "jobs/preview.hpp"
+#include "jobs/start.hpp"
 #include "jobs_fixtures.hpp"
+#include "pagewell/testing/child_processes.hpp"
+#include "pagewell/testing/hostile_files.hpp"
 #include "pdf/build_pdf.hpp"
 
 namespace pagewell::jobs {
@@ -85,6 +93,71 @@ TEST(PreviewJob, NothingToDrawGivesNoPicture) {
         SCOPED_TRACE(document.string());
         EXPECT_FALSE(preview_of(document).has_value());
     }
+}
+
+// The preview helpers this process runs now.
+std::vector<pid_t> preview_helpers() {
+    std::vector<pid_t> found;
+    for (const auto& child : pagewell::testing::child_processes()) {
+        if (child.name.starts_with("pagewell-previe")) found.push_back(child.pid);
+    }
+    return found;
+}
+
+template <typename Done>
+bool wait_until(Done done, std::chrono::milliseconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+using PreviewAnswer = std::optional<hp::PreviewImage>;
+
+// The job's one answer, when it comes within `limit`.
+std::optional<PreviewAnswer> answer_within(vask_ui::channel::Receiver<PreviewAnswer>& rx,
+                                           std::chrono::milliseconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < give_up) {
+        auto answer = rx.try_receive();
+        if (auto* value = std::get_if<0>(&answer)) return std::move(*value);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+TEST(PreviewJob, ANewerPickStopsTheOlderPreview) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    // Takes its helper to the time limit unless something stops it first.
+    const auto slow = dir.path() / "slow.pdf";
+    pagewell::testing::write_expanding_pdf(slow, std::uint64_t{400} << 20);
+    const auto text = text_picture("Second choice", 200);
+    const auto quick = dir.write("second.png", encode_png(text.rgba, text.width, text.height));
+
+    auto [old_tx, old_rx] = vask_ui::channel::make_channel<PreviewAnswer>();
+    ASSERT_TRUE(start_print_preview(std::move(old_tx), slow));
+    std::vector<pid_t> old_helper;
+    ASSERT_TRUE(wait_until([&] { return !(old_helper = preview_helpers()).empty(); }, 5s));
+    ASSERT_EQ(old_helper.size(), 1u);
+
+    auto [new_tx, new_rx] = vask_ui::channel::make_channel<PreviewAnswer>();
+    const auto picked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(start_print_preview(std::move(new_tx), quick));
+
+    const auto old_answer = answer_within(old_rx, 10s);
+    ASSERT_TRUE(old_answer.has_value());
+    // Well inside the helper's time limit of seconds: the pick ended it, not the limit.
+    EXPECT_LT(std::chrono::steady_clock::now() - picked, 2s);
+    EXPECT_FALSE(old_answer->has_value());
+    EXPECT_TRUE(wait_until([&] { return ::kill(old_helper[0], 0) != 0; }, 1s)) << "the older helper still runs";
+
+    const auto new_answer = answer_within(new_rx, 10s);
+    ASSERT_TRUE(new_answer.has_value());
+    ASSERT_TRUE(new_answer->has_value());
+    EXPECT_EQ((*new_answer)->bytes->size(), std::size_t{(*new_answer)->width} * (*new_answer)->height * 4);
 }
 
 }  // namespace

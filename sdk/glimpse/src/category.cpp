@@ -4,16 +4,12 @@
 #include <string_view>
 
 #include "file_head.hpp"
-#include "loaders.hpp"
-#include "vips_session.hpp"
 
 namespace glimpse::category {
 namespace {
 
 Category by_extension(const std::filesystem::path& path, bool binary) {
-    static constexpr std::array<std::string_view, 9> picture_extensions = {
-        "png", "jpg", "jpeg", "jpe", "gif", "webp", "tif", "tiff", "heic",
-    };
+    static constexpr std::array<std::string_view, 4> picture_extensions = {"png", "jpg", "jpeg", "jpe"};
     const std::string ext = detail::extension_of(path);
     if (ext == "pdf") return Category::Pdf;
     for (std::string_view e : picture_extensions) {
@@ -31,15 +27,11 @@ Category category_for_path(const std::filesystem::path& path) {
     auto head = file->read_head(detail::sniff_bytes);
     if (!head) return Category::Other;
 
-    if (detail::looks_like_pdf(*head)) return Category::Pdf;
-    if (detail::vips_ready()) {
-        detail::SourcePtr source(vips_source_new_from_descriptor(file->descriptor()));
-        if (source) {
-            const Category by_reader = detail::category_of_source(source.get());
-            if (by_reader != Category::Other) return by_reader;
-        } else {
-            detail::drop_error();
-        }
+    switch (detail::format_of(*head)) {
+        case detail::Format::Pdf: return Category::Pdf;
+        case detail::Format::Png:
+        case detail::Format::Jpeg: return Category::Image;
+        case detail::Format::Unknown: break;
     }
     if (detail::looks_like_text(*head, head->size() == detail::sniff_bytes)) return Category::PlainText;
     // The content did not decide; the name says what the file claims to be, and drawing it

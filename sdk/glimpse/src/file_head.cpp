@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <string>
 
 namespace glimpse::detail {
@@ -47,12 +48,27 @@ std::optional<std::vector<std::uint8_t>> RegularFile::read_head(std::size_t limi
     return out;
 }
 
+namespace {
+
+bool starts_with(std::span<const std::uint8_t> head, std::initializer_list<std::uint8_t> magic) {
+    return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
+}
+
 bool looks_like_pdf(std::span<const std::uint8_t> head) {
     constexpr std::string_view magic = "%PDF-";
     const std::size_t window = std::min<std::size_t>(head.size(), 1024);
     auto it = std::search(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(window), magic.begin(),
                           magic.end(), [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
     return it != head.begin() + static_cast<std::ptrdiff_t>(window);
+}
+
+}  // namespace
+
+Format format_of(std::span<const std::uint8_t> head) {
+    if (starts_with(head, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return Format::Png;
+    if (starts_with(head, {0xFF, 0xD8, 0xFF})) return Format::Jpeg;
+    if (looks_like_pdf(head)) return Format::Pdf;
+    return Format::Unknown;
 }
 
 bool has_nul(std::span<const std::uint8_t> head) { return std::find(head.begin(), head.end(), 0) != head.end(); }

@@ -32,8 +32,12 @@ private:
 
 inline constexpr std::size_t sniff_bytes = 4096;
 
-// "%PDF-" near the start (readers accept a little junk before the header).
-bool looks_like_pdf(std::span<const std::uint8_t> head);
+// The formats a preview is drawn of, told apart by their first bytes alone: no reader of the
+// image library looks at a file before this has said which one may.
+enum class Format : std::uint8_t { Pdf, Png, Jpeg, Unknown };
+// A PNG or JPEG signature at the very start, else "%PDF-" near it (PDF readers accept a little
+// junk before the header), else Unknown.
+Format format_of(std::span<const std::uint8_t> head);
 // Text: no NUL, valid UTF-8 (a sequence cut by the end of `head` is allowed when `cut` is set),
 // and hardly any control characters besides tab, line feed, carriage return and form feed.
 bool looks_like_text(std::span<const std::uint8_t> head, bool cut);

@@ -27,8 +27,10 @@ TEST(CategoryForPath, ContentFirstThenTheName) {
     const std::vector<Case> cases = {
         {"PNG", dir.write("a.png", testing::picture_file(20, 10, ".png")), Category::Image},
         {"JPEG named as text", dir.write("a.txt", testing::picture_file(20, 10, ".jpg")), Category::Image},
-        {"WebP without a name", dir.write("webp", testing::picture_file(20, 10, ".webp")), Category::Image},
-        {"TIFF", dir.write("a.tif", testing::picture_file(20, 10, ".tif")), Category::Image},
+        // Only the formats a document may be chosen as are previewed; other pictures are not.
+        {"WebP without a name", dir.write("webp", testing::picture_file(20, 10, ".webp")), Category::Other},
+        {"TIFF", dir.write("a.tif", testing::picture_file(20, 10, ".tif")), Category::Other},
+        {"GIF named .png", dir.write("gif.png", testing::picture_file(20, 10, ".gif")), Category::Image},
         {"PDF", dir.write("a.bin", pdf), Category::Pdf},
         {"PDF after a little junk", dir.write("b", pdf_after_junk), Category::Pdf},
         {"UTF-8 text without a name", dir.write("README", long_text), Category::PlainText},

@@ -110,6 +110,8 @@ TEST(Generate, NothingForWhatCannotBeDrawn) {
     const std::vector<Case> cases = {
         {"garbage", dir.write("garbage", garbage), Category::Other, 720},
         {"garbage named .png", dir.write("garbage.png", garbage), Category::Image, 720},
+        {"a GIF named .png", dir.write("gif.png", testing::picture_file(20, 20, ".gif")), Category::Image, 720},
+        {"a WebP called a picture", dir.write("a.webp", testing::picture_file(20, 20, ".webp")), Category::Image, 720},
         {"garbage called a PDF", dir.write("garbage.pdf", garbage), Category::Pdf, 720},
         {"broken PDF", dir.write("cut.pdf", broken_pdf), Category::Pdf, 720},
         {"missing", dir.path() / "missing.png", Category::Image, 720},

@@ -92,10 +92,10 @@ bool start_recognition(MessageSender sender, std::string language, surface::Shar
 }
 
 bool start_print_preview(PreviewSender sender, std::filesystem::path document) {
-    return spawn_named(thread_name::print_preview,
-                       [sender = std::move(sender), document = std::move(document)]() mutable {
-                           run_print_preview(std::move(sender), std::move(document));
-                       });
+    return spawn_named(thread_name::print_preview, [sender = std::move(sender), document = std::move(document),
+                                                    stop = take_preview_turn()]() mutable {
+        run_print_preview(std::move(sender), std::move(document), std::move(stop));
+    });
 }
 
 bool start_refresh(RefreshSender sender) {

@@ -46,6 +46,7 @@ bool start_scan(MessageSender sender, std::string scanner_id, std::string langua
                 surface::ScanSettings settings);
 bool start_recognition(MessageSender sender, std::string language, surface::SharedBytes rgba,
                        surface::SharedBytes encoded, std::uint32_t width, std::uint32_t height);
+// Also stops the preview started before it: only the newest pick's preview is still wanted.
 bool start_print_preview(PreviewSender sender, std::filesystem::path document);
 bool start_refresh(RefreshSender sender);
 

@@ -9,7 +9,7 @@ namespace glimpse::category {
 
 enum class Category : std::uint8_t {
     Pdf,
-    Image,      // PNG, JPEG or another picture format that the image library reads
+    Image,      // PNG or JPEG
     PlainText,  // UTF-8 (or ASCII) text
     Other,      // nothing a preview can be drawn of
 };

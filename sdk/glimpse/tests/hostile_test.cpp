@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <functional>
+
+#include "glimpse/generate.hpp"
+#include "helper_run.hpp"
+#include "pagewell/testing/child_processes.hpp"
+#include "pagewell/testing/hostile_files.hpp"
+#include "support.hpp"
+
+namespace glimpse::generate {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TempDir;
+
+std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes) {
+    bytes.resize(bytes.size() * 6 / 10);
+    return bytes;
+}
+
+long peak_kilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct HostileCase {
+    const char* name;
+    std::function<std::filesystem::path(const TempDir&)> make;
+    bool runs_to_a_limit;  // else it is refused before any drawing starts
+};
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileFile : public ::testing::TestWithParam<HostileCase> {};
+
+// Each file would keep a reader busy for minutes or take gigabytes; the preview gives up within
+// its limit, and the cost falls on the helper process, not on this one.
+TEST_P(HostileFile, GivesNoPreviewWithinTheLimits) {
+    const HostileCase& c = GetParam();
+    TempDir dir;
+    const auto file = c.make(dir);
+    const long peak_before = peak_kilobytes();
+    const auto started = std::chrono::steady_clock::now();
+    const auto image = generate(Source::file(file), category::category_for_path(file), 720);
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_FALSE(image.has_value());
+    EXPECT_LT(took, (c.runs_to_a_limit ? detail::helper_time_limit : 0ms) + 3s);
+    EXPECT_LT(peak_kilobytes() - peak_before, 64 * 1024) << "the preview's cost reached this process";
+    EXPECT_TRUE(pagewell::testing::child_processes().empty()) << "the helper outlived its preview";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Previews, HostileFile,
+    ::testing::Values(
+        HostileCase{"PdfWhoseDrawingUnpacksTo400MB",
+                    [](const TempDir& d) {
+                        const auto f = d.path() / "expanding.pdf";
+                        pagewell::testing::write_expanding_pdf(f, std::uint64_t{400} << 20);
+                        return f;
+                    },
+                    true},
+        HostileCase{"PdfHeaderAnd100MBOfZeros",
+                    [](const TempDir& d) {
+                        const auto f = d.path() / "zeros.pdf";
+                        pagewell::testing::write_sparse_file(f, "%PDF-", std::uint64_t{100} << 20);
+                        return f;
+                    },
+                    true},
+        HostileCase{"SparsePdfOf2GB",
+                    [](const TempDir& d) {
+                        const auto f = d.path() / "sparse.pdf";
+                        pagewell::testing::write_sparse_file(f, "%PDF-1.7\n", std::uint64_t{2} << 30);
+                        return f;
+                    },
+                    true},
+        HostileCase{"SixteenBitRgbaPngOf16384Squared",
+                    [](const TempDir& d) {
+                        const auto f = d.path() / "deep.png";
+                        pagewell::testing::write_deep_png(f, 16384);
+                        return f;
+                    },
+                    false},
+        HostileCase{"FileOf2GBWithoutANewlineNamedAsAPicture",
+                    [](const TempDir& d) {
+                        const auto f = d.path() / "scan.png";
+                        pagewell::testing::write_sparse_file(f, "", std::uint64_t{2} << 30);
+                        return f;
+                    },
+                    false},
+        HostileCase{"TruncatedPng",
+                    [](const TempDir& d) { return d.write("cut.png", cut(testing::picture_file(600, 400, ".png"))); },
+                    false},
+        HostileCase{"TruncatedJpeg",
+                    [](const TempDir& d) { return d.write("cut.jpg", cut(testing::picture_file(600, 400, ".jpg"))); },
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Generate, AStopEndsTheHelperAtOnce) {
+    TempDir dir;
+    const auto file = dir.path() / "expanding.pdf";
+    pagewell::testing::write_expanding_pdf(file, std::uint64_t{400} << 20);
+    std::stop_source stop;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(300ms);
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const auto image = generate(Source::file(file), category::Category::Pdf, 720, stop.get_token());
+    const auto took = std::chrono::steady_clock::now() - started;
+    stopper.join();
+    EXPECT_FALSE(image.has_value());
+    EXPECT_LT(took, detail::helper_time_limit / 2);
+    EXPECT_TRUE(pagewell::testing::child_processes().empty());
+}
+
+}  // namespace
+}  // namespace glimpse::generate
