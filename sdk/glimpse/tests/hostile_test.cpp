@@ -21,9 +21,10 @@ std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes) {
     return bytes;
 }
 
-long peak_kilobytes() {
+// The most resident memory this process (or the largest of its finished children) has held.
+long peak_kilobytes(int who) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_maxrss;
 }
 
@@ -42,14 +43,17 @@ TEST_P(HostileFile, GivesNoPreviewWithinTheLimits) {
     const HostileCase& c = GetParam();
     TempDir dir;
     const auto file = c.make(dir);
-    const long peak_before = peak_kilobytes();
+    const long peak_before = peak_kilobytes(RUSAGE_SELF);
     const auto started = std::chrono::steady_clock::now();
     const auto image = generate(Source::file(file), category::category_for_path(file), 720);
     const auto took = std::chrono::steady_clock::now() - started;
 
     EXPECT_FALSE(image.has_value());
     EXPECT_LT(took, (c.runs_to_a_limit ? detail::helper_time_limit : 0ms) + 3s);
-    EXPECT_LT(peak_kilobytes() - peak_before, 64 * 1024) << "the preview's cost reached this process";
+    EXPECT_LT(peak_kilobytes(RUSAGE_SELF) - peak_before, 64 * 1024) << "the preview's cost reached this process";
+    // The helper's own limit held (with room for a sanitizer build, whose limit is checked now
+    // and then rather than on every allocation).
+    EXPECT_LT(peak_kilobytes(RUSAGE_CHILDREN), static_cast<long>(detail::helper_address_space / 1024 * 3 / 2));
     EXPECT_TRUE(pagewell::testing::child_processes().empty()) << "the helper outlived its preview";
 }
 
