@@ -4,11 +4,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "pagewell/testing/one_page_pdf.hpp"
 
 namespace pagewell::testing {
 namespace {
@@ -78,26 +80,7 @@ void write_expanding_pdf(const std::filesystem::path& file, std::uint64_t unpack
     while (block.size() < 65536) block.insert(block.end(), fill.begin(), fill.end());
     const Bytes content = zlib_of_repeats(block, std::max<std::uint64_t>(4, unpacked_bytes / block.size()));
 
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    auto object = [&](const std::string& text) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + text + "\nendobj\n";
-    };
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 840] /Contents 4 0 R /Resources << >> >>");
-    object("<< /Length " + std::to_string(content.size()) + " /Filter /FlateDecode >>\nstream\n" +
-           std::string(content.begin(), content.end()) + "\nendstream");
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 5\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    write_all(file, pdf);
+    write_all(file, one_page_pdf(600, 840, std::string(content.begin(), content.end()), " /Filter /FlateDecode"));
 }
 
 void write_sparse_file(const std::filesystem::path& file, const std::string& head, std::uint64_t size) {
