@@ -26,6 +26,11 @@ void quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Font lookups made while a page's text is drawn keep caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     if (argc != 4) return 2;
     const std::string_view kind = argv[1];
