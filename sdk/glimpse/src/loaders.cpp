@@ -56,6 +56,16 @@ ImagePtr fit_png(VipsSource* source, std::uint32_t size) {
     }
     ImagePtr picture(out);
     if (!within_cap(picture.get())) return nullptr;
+    // A PNG has no smaller size to decode at. Most of the way down it is averaged in whole
+    // blocks, which is cheap; the finer reduction that follows works on what is left. (Left to
+    // the thumbnailer alone, a large picture with alpha took about twice as long.)
+    const int longest = std::max(vips_image_get_width(picture.get()), vips_image_get_height(picture.get()));
+    const int factor = longest / (2 * static_cast<int>(size));
+    if (factor >= 2) {
+        VipsImage* small = nullptr;
+        if (vips_shrink(picture.get(), &small, factor, factor, nullptr) != 0) return nullptr;
+        picture.reset(small);
+    }
     return fit(std::move(picture), size, VIPS_SIZE_DOWN);
 }
 

@@ -18,7 +18,8 @@ namespace glimpse::detail {
 // is real).
 ImagePtr fit_pdf_page(VipsSource* source, std::uint32_t size);
 // A picture is never enlarged. JPEG is decoded at an eighth, a quarter or half of its size when
-// that is still at least the preview's; PNG is reduced strip by strip as it streams in.
+// that is still at least the preview's; PNG is reduced strip by strip as it streams in, first
+// in whole blocks of pixels.
 ImagePtr fit_png(VipsSource* source, std::uint32_t size);
 ImagePtr fit_jpeg(VipsSource* source, std::uint32_t size);
 

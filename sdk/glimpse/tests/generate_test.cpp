@@ -36,6 +36,7 @@ TEST(Generate, PicturesAndPdfPagesFitTheSquareTheRightWayUp) {
     };
     const std::vector<Case> cases = {
         {"wide PNG", dir.write("wide.png", testing::picture_file(1440, 360, ".png")), 720, 180},
+        {"large PNG with alpha", dir.write("large.png", testing::picture_file(3000, 1500, ".png[compression=1]", 4)), 720, 360},
         {"tall JPEG", dir.write("tall.jpg", testing::picture_file(300, 3000, ".jpg[Q=90]")), 72, 720},
         {"grey PNG with alpha", dir.write("ga.png", testing::picture_file(800, 800, ".png", 2)), 720, 720},
         {"16-bit RGBA PNG", dir.write("deep.png", testing::picture_file(100, 50, ".png[bitdepth=16]", 4)), 100, 50},
