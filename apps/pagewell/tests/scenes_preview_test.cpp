@@ -11,6 +11,7 @@
 #include "surface/pagewell.hpp"
 #include "vask_ui/widget/image.hpp"
 #include "vask_ui/widget/page_preview.hpp"
+#include "vask_ui/widget/testing/recording_painter.hpp"
 #include "vask_ui/widget/toggle.hpp"
 
 namespace pagewell::surface {
@@ -203,6 +204,25 @@ TEST(PreviewScenes, SceneShowsItsSample) {
     // The sample printer is the preferred one.
     Pagewell device = Pagewell::for_scene(PreviewScene::Device);
     EXPECT_FALSE(contains(button_labels(*device.root), "Make preferred"));
+}
+
+TEST(PreviewScenes, PrintButtonsStayInsideTheWindow) {
+    struct Case {
+        double width, height;
+    };
+    const std::vector<Case> cases = {{1280, 800}, {520, 820}, {520, 500}};
+    vask_ui::widget::testing::FixedMeasurer measurer;
+    for (const Case& c : cases) {
+        Pagewell surface = Pagewell::for_scene(PreviewScene::Print);
+        surface.apply_layout(vask_ui::Rect{0, 0, c.width, c.height},
+                             vask_ui::widget::LayoutContext{&measurer, vask_ui::Size{c.width, c.height}});
+        for (const char* label : {"Print", "Cancel"}) {
+            Button* button = button_labelled(*surface.root, label);
+            ASSERT_NE(button, nullptr) << label;
+            EXPECT_LE(button->get_rect().y1, c.height) << label << " at " << c.width << "x" << c.height;
+            EXPECT_GT(button->get_rect().height(), 0.0) << label;
+        }
+    }
 }
 
 TEST(PreviewScenes, TwoBuildsOfASceneAreEqual) {
