@@ -216,6 +216,7 @@ struct EditCase {
     std::uint32_t height;
     const char* title;  // of a refusal or failure
 };
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 
 const EditCase kRotate{"Rotate", PageEdit::Rotating, 4, 6, "Could not rotate this page"};
 const EditCase kCrop{"Crop", PageEdit::Cropping, 3, 4, "Could not crop this page"};
@@ -270,6 +271,7 @@ struct SecondEditCase {
     EditCase first;
     EditCase second;
 };
+void PrintTo(const SecondEditCase& c, std::ostream* out) { *out << c.name; }
 
 class SecondEditWhileOneRuns : public PageEditDispatchTest, public ::testing::WithParamInterface<SecondEditCase> {
 protected:

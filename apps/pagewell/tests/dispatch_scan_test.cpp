@@ -70,6 +70,7 @@ struct AfterSaveCase {
     void (*change)(std::vector<ScannedPage>& pages);
     std::size_t pages_after;             // 0: a new, empty document
 };
+void PrintTo(const AfterSaveCase& c, std::ostream* out) { *out << c.name; }
 
 class OpenScanAfterASave : public ScanDispatchTest, public ::testing::WithParamInterface<AfterSaveCase> {};
 

@@ -253,6 +253,7 @@ struct UnsavableCase {
     bool compression_fails;
     Notice notice;
 };
+void PrintTo(const UnsavableCase& c, std::ostream* out) { *out << c.name; }
 
 const Notice kNothingToSave{"Could not save scanned document",
                             "The document has no page that can be saved. Scan a page, then save again.", false};

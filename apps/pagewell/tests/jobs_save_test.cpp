@@ -128,6 +128,7 @@ struct HalfwayCase {
     rlim_t size_limit;
     bool through_link;
 };
+void PrintTo(const HalfwayCase& c, std::ostream* out) { *out << c.name; }
 
 class SaveFailingHalfway : public SaveScannedFile, public ::testing::WithParamInterface<HalfwayCase> {};
 
@@ -161,6 +162,7 @@ struct RefusedCase {
     // Makes the target in the folder and gives its path.
     std::filesystem::path (*make)(const std::filesystem::path& folder);
 };
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedTarget : public SaveScannedFile, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -210,6 +212,7 @@ struct LinkCase {
     const char* name;
     bool file_exists;
 };
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
 
 class SaveThroughALink : public SaveScannedFile, public ::testing::WithParamInterface<LinkCase> {};
 

@@ -50,7 +50,7 @@ bool save_refused_while_editing(Pagewell& s, bool as_document) {
 bool document_saved(const Pagewell& s) {
     if (s.saved_document.empty() || s.saved_document.size() != s.pages.size()) return false;
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
-        if (s.pages[i].encoded != s.saved_document[i]) return false;
+        if (s.pages[i].encoded == nullptr || s.pages[i].encoded != s.saved_document[i].lock()) return false;
     }
     return true;
 }
@@ -200,7 +200,7 @@ void apply_scan_message(Pagewell& s, SurfaceMessage message) {
             [&](msg::RecognitionFinished& m) { recognition_finished(s, m); },
             [&](msg::PageEditFinished& m) { page_edit_finished(s, m); },
             [&](msg::DocumentSaveFinished& m) {
-                if (!m.saved_pages.empty()) s.saved_document = std::move(m.saved_pages);
+                if (!m.saved_pages.empty()) s.saved_document.assign(m.saved_pages.begin(), m.saved_pages.end());
                 // Otherwise the outcome of a save like any other.
                 apply_device_message(s, msg::OperationFinished{std::move(m.notice)});
             },

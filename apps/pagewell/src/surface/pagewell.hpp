@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,8 +78,9 @@ public:
     bool save_as_document = false;
     bool scanning = false;
     // The `encoded` buffers of the pages as the last document save wrote them, in order: while
-    // `pages` is still exactly that, the document is safe in its file.
-    std::vector<SharedBytes> saved_document;
+    // `pages` is still exactly that, the document is safe in its file. Held weakly, so that a
+    // page changed or removed since does not keep its old picture alive.
+    std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> saved_document;
 
     // Widget operations the surface answers itself; the rest are the defaults over `root`.
     std::string type_name() const override;

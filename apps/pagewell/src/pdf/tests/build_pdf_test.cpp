@@ -191,6 +191,7 @@ struct RefusedDocument {
     PictureCompressor compressor;
     PdfFailure failure;
 };
+void PrintTo(const RefusedDocument& c, std::ostream* out) { *out << c.name; }
 
 class BuildPdfFromScansRefuses : public ::testing::TestWithParam<RefusedDocument> {};
 
