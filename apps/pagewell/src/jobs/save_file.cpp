@@ -83,26 +83,28 @@ std::optional<Temporary> create_temporary(const fs::path& folder) {
 }
 
 // The replacement takes the old file's permission bits, and its owner where this process may
-// give it (a failure there keeps the new file this process's own, which is no loss of data).
-bool take_attributes(int fd, const struct stat& old) {
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
+// give it. Both are best effort: where the file system keeps neither (a memory card's), the new
+// file stays 0600 and this process's own, which exposes nothing and loses no data.
+void take_attributes(int fd, const struct stat& old) {
+    (void)::fchmod(fd, old.st_mode & 07777);
     struct stat now {};
     if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
         (void)::fchown(fd, old.st_uid, old.st_gid);
         // fchown may clear set-id bits; put the permission bits back as they were.
         (void)::fchmod(fd, old.st_mode & 07777);
     }
-    return true;
 }
 
-// The folder's entry for the renamed file reaches the device too. Folders that cannot be
-// synced at all (some file systems) are accepted as they are.
+// The folder's entry for the renamed file reaches the device too; only the device failing to
+// take it fails the save. A folder that cannot be synced at all (some file systems) or not be
+// opened for reading (write-only for this user) is left as it is: the file is already in place
+// with its own contents on the device.
 bool sync_folder(const fs::path& folder) {
     int fd = -1;
     do {
         fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
+    if (fd < 0) return true;
     const bool synced = sync_fully(fd) || errno == EINVAL || errno == ENOTSUP;
     ::close(fd);
     return synced;
@@ -117,8 +119,8 @@ bool write_file_synced(const fs::path& target, const surface::SharedBytes& bytes
     std::optional<Temporary> temporary = create_temporary(folder);
     if (!temporary) return false;
 
-    bool ok = !destination->existing || take_attributes(temporary->fd, *destination->existing);
-    ok = ok && (bytes == nullptr || write_all(temporary->fd, bytes->data(), bytes->size()));
+    if (destination->existing) take_attributes(temporary->fd, *destination->existing);
+    bool ok = bytes == nullptr || write_all(temporary->fd, bytes->data(), bytes->size());
     ok = ok && sync_fully(temporary->fd);
     // A failed close after a good sync is still a failure here: the old file is not yet
     // replaced, so refusing costs nothing. Never retried: the descriptor is gone either way.

@@ -3,6 +3,7 @@
 // The scan dispatcher's helpers that its files share, and the handlers of page edits.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "surface/dispatch.hpp"
