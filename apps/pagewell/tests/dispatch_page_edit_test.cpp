@@ -6,6 +6,7 @@
 
 #include "dispatch_fixture.hpp"
 #include "held_work.hpp"
+#include "no_thread_room.hpp"
 #include "surface/page_edit.hpp"
 
 namespace pagewell::surface::testing {
@@ -355,6 +356,29 @@ TEST_F(PageEditDispatchTest, AnEditOfAPageRemovedMeanwhileChangesNothing) {
     EXPECT_FALSE(surface->notice);
     EXPECT_EQ(surface->root.get(), before) << "nothing to show";
 }
+
+class EditThatCannotStart : public PageEditDispatchTest, public ::testing::WithParamInterface<EditCase> {};
+
+// Where no thread can start, the page must not stay marked as being edited, and the notice says so.
+TEST_P(EditThatCannotStart, LeavesThePageFreeAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs far more address space than the limit leaves";
+#else
+    surface->pages = {page_of(6, 4)};
+    surface->current_page = surface->pages[0].clone();
+    (void)surface->crop.publish(CropSelection{0.0, 0.0, 0.5, 1.0});
+    const int code = pagewell::testing::exit_code_without_thread_room([&] {
+        surface->apply_message(request(GetParam()));
+        if (surface->pages[0].editing != PageEdit::None) return 2;
+        const Notice expected{GetParam().title, "could not update the scanned page: the work could not be started",
+                              false};
+        return surface->notice == expected && surface->current_page == surface->pages[0] ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "1: wrong notice or page copy; 2: still marked as edited";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditThatCannotStart, ::testing::Values(kRotate, kCrop), name_of);
 
 }  // namespace
 }  // namespace pagewell::surface::testing

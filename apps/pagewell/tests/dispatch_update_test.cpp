@@ -5,6 +5,7 @@
 
 #include "dispatch_fixture.hpp"
 #include "held_work.hpp"
+#include "no_thread_room.hpp"
 #include "pdf/deflate.hpp"
 #include "pdf/build_pdf.hpp"
 #include "screens/welcome_loading.hpp"
@@ -323,6 +324,28 @@ TEST_F(SaveOutcomeTest, ASaveWaitsForAnEditOfItsPagesWithANotice) {
     held.release();
     ASSERT_TRUE(update_until([&] { return surface->pages[0].editing == PageEdit::None; }));
     EXPECT_TRUE(files().empty());
+}
+
+TEST_F(SaveOutcomeTest, ASaveWhoseJobCannotStartShowsItsFailureAtOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs far more address space than the limit leaves";
+#else
+    surface->pages = {page_of(8, 6)};
+    surface->current_page = surface->pages[0].clone();
+    for (bool as_document : {true, false}) {
+        SCOPED_TRACE(as_document ? "document" : "page");
+        const Notice expected = as_document ? kDocumentNotSaved
+                                            : Notice{"Could not save scanned page",
+                                                     "Choose another location and try again.", false};
+        const int code = pagewell::testing::exit_code_without_thread_room([&] {
+            answer_save_chooser(portal::Picked{dir / "scan"}, as_document);
+            surface->update();
+            return surface->notice == expected && banner_title(*surface->root) == expected.title ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0) << "1: not the save's failure notice";
+        EXPECT_TRUE(files().empty());
+    }
+#endif
 }
 
 }  // namespace
