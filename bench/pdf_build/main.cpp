@@ -91,7 +91,15 @@ int main(int argc, char** argv) {
     std::uint64_t bytes = 0;
     auto start = std::chrono::steady_clock::now();
     switch (options.mode) {
-        case Mode::scans: file = pagewell::pdf::build_pdf_from_scans(scans, build); break;
+        case Mode::scans: {
+            auto built = pagewell::pdf::build_pdf_from_scans(scans, build);
+            if (!built) {
+                std::fprintf(stderr, "pdf_build: the pages gave no file\n");
+                return 1;
+            }
+            file = std::move(*built);
+            break;
+        }
         case Mode::two_step:
             file = pagewell::pdf::build_pdf(pagewell::pdf::pdf_pages_from_scans(scans), build);
             break;

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "dispatch_fixture.hpp"
+#include "held_work.hpp"
+#include "no_thread_room.hpp"
 #include "surface/page_edit.hpp"
 
 namespace pagewell::surface::testing {
@@ -92,10 +94,23 @@ TEST(PageEdits, EncodedPngStartsWithItsSignature) {
               (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
 }
 
-using PageEditDispatchTest = DispatchTest;
+class PageEditDispatchTest : public DispatchTest {
+protected:
+    void SetUp() override {
+        DispatchTest::SetUp();
+        surface->snapshot = snapshot_of({});
+    }
+    // Runs the update loop until no page is being edited any more.
+    bool finish_edits() {
+        return update_until([&] {
+            return std::ranges::none_of(surface->pages,
+                                        [](const ScannedPage& page) { return page.editing != PageEdit::None; });
+        });
+    }
+    bool shows(const std::string& text) { return screens::testing::has_text(*surface->root, text); }
+};
 
 TEST_F(PageEditDispatchTest, RotatingGivesATurnedPageThatAsksForNewText) {
-    surface->snapshot = snapshot_of({});
     surface->pages = {page_of(600, 400)};
     surface->pages[0].recognizing = true;
     surface->current_page = surface->pages[0].clone();
@@ -103,6 +118,14 @@ TEST_F(PageEditDispatchTest, RotatingGivesATurnedPageThatAsksForNewText) {
     (void)surface->crop.publish(CropSelection{0.1, 0.1, 0.9, 0.9});
     const SharedBytes old_encoded = surface->pages[0].encoded;
     surface->apply_message(msg::RotatePage{});
+    // Under way: the page is as it was and says that it is being rotated.
+    EXPECT_EQ(surface->pages[0].editing, PageEdit::Rotating);
+    EXPECT_EQ(surface->current_page->editing, PageEdit::Rotating);
+    EXPECT_EQ(surface->pages[0].width, 600u);
+    EXPECT_EQ(surface->pages[0].encoded, old_encoded);
+    EXPECT_TRUE(shows("Rotating…"));
+    ASSERT_TRUE(finish_edits());
+
     const ScannedPage& page = surface->pages[0];
     EXPECT_EQ(page.width, 400u);
     EXPECT_EQ(page.height, 600u);
@@ -114,28 +137,31 @@ TEST_F(PageEditDispatchTest, RotatingGivesATurnedPageThatAsksForNewText) {
     EXPECT_EQ(pixel(page, 399, 0), pixel(page_of(600, 400), 0, 0));
     EXPECT_EQ(surface->current_page, page);
     EXPECT_FALSE(surface->notice);
+    EXPECT_FALSE(shows("Rotating…"));
     EXPECT_EQ(surface->crop.get(), (CropSelection{0.1, 0.1, 0.9, 0.9})) << "a rotation keeps the selection";
     EXPECT_EQ(screen(), "scan review");
 }
 
 TEST_F(PageEditDispatchTest, RotatingIncompletePixelsShowsTheFailureAndKeepsThePage) {
-    surface->snapshot = snapshot_of({});
     ScannedPage broken = page_of(4, 4);
     broken.rgba = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(10));
     surface->pages = {broken};
     surface->current_page = broken.clone();
     surface->apply_message(msg::RotatePage{});
+    ASSERT_TRUE(finish_edits());
     EXPECT_EQ(surface->notice, (Notice{"Could not rotate this page", "scanned page pixels were incomplete", false}));
     EXPECT_EQ(surface->pages[0], broken);
 }
 
 TEST_F(PageEditDispatchTest, CroppingKeepsTheSelectedPixels) {
-    surface->snapshot = snapshot_of({});
     surface->pages = {page_of(1000, 800)};
     surface->current_page = surface->pages[0].clone();
     surface->notice = Notice{"old", "old", false};
     (void)surface->crop.publish(CropSelection{0.1, 0.2, 0.5, 0.6});
     surface->apply_message(msg::ApplyCrop{});
+    EXPECT_EQ(surface->pages[0].editing, PageEdit::Cropping);
+    EXPECT_TRUE(shows("Cropping…"));
+    ASSERT_TRUE(finish_edits());
     const ScannedPage& page = surface->pages[0];
     ASSERT_EQ(page.width, 400u);
     ASSERT_EQ(page.height, 320u);
@@ -151,7 +177,6 @@ TEST_F(PageEditDispatchTest, CroppingKeepsTheSelectedPixels) {
 }
 
 TEST_F(PageEditDispatchTest, CropSelectionsThatAreTooSmallFailAndTheWholePageDoesNothing) {
-    surface->snapshot = snapshot_of({});
     surface->pages = {page_of(100, 100)};
     surface->current_page = surface->pages[0].clone();
     const Notice kept{"kept", "kept", true};
@@ -165,16 +190,17 @@ TEST_F(PageEditDispatchTest, CropSelectionsThatAreTooSmallFailAndTheWholePageDoe
     (void)surface->crop.publish(CropSelection{0.0, 0.0, 0.04, 1.0});
     surface->apply_message(msg::ApplyCrop{});
     EXPECT_EQ(surface->notice, (Notice{"Could not crop this page", "crop selection was invalid", false}));
+    EXPECT_EQ(surface->pages[0].editing, PageEdit::None) << "refused at once, no job";
     EXPECT_EQ(surface->pages[0].width, 100u);
 
     (void)surface->crop.publish(CropSelection{0.0, 0.0, 0.05, 1.0});
     surface->apply_message(msg::ApplyCrop{});
+    ASSERT_TRUE(finish_edits());
     EXPECT_FALSE(surface->notice);
     EXPECT_EQ(surface->pages[0].width, 5u);
 }
 
 TEST_F(PageEditDispatchTest, EditsWithoutAPageOnlyShowTheScanScreen) {
-    surface->snapshot = snapshot_of({});
     (void)surface->crop.publish(CropSelection{0.0, 0.0, 0.04, 1.0});
     for (SurfaceMessage message : {SurfaceMessage(msg::RotatePage{}), SurfaceMessage(msg::ApplyCrop{})}) {
         surface->apply_message(message);
@@ -182,6 +208,177 @@ TEST_F(PageEditDispatchTest, EditsWithoutAPageOnlyShowTheScanScreen) {
         EXPECT_EQ(screen(), "scan capture") << message.index();
     }
 }
+
+// The edits that the page tools start, each with the size of a 6 x 4 page after it.
+struct EditCase {
+    const char* name;
+    PageEdit edit;
+    std::uint32_t width;
+    std::uint32_t height;
+    const char* title;  // of a refusal or failure
+};
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
+const EditCase kRotate{"Rotate", PageEdit::Rotating, 4, 6, "Could not rotate this page"};
+const EditCase kCrop{"Crop", PageEdit::Cropping, 3, 4, "Could not crop this page"};
+
+SurfaceMessage request(const EditCase& c) {
+    return c.edit == PageEdit::Cropping ? SurfaceMessage(msg::ApplyCrop{}) : SurfaceMessage(msg::RotatePage{});
+}
+
+std::string name_of(const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; }
+
+class EditJobTest : public PageEditDispatchTest, public ::testing::WithParamInterface<EditCase> {
+protected:
+    void SetUp() override {
+        PageEditDispatchTest::SetUp();
+        for (int i = 0; i < 3; ++i) surface->pages.push_back(page_of(6, 4, "p" + std::to_string(i)));
+        surface->page_index = 1;
+        surface->current_page = surface->pages[1].clone();
+        (void)surface->crop.publish(CropSelection{0.0, 0.0, 0.5, 1.0});
+    }
+};
+
+TEST_P(EditJobTest, EncodesAwayFromTheWindowThreadAndAnswersByMessage) {
+    pagewell::testing::HeldWork watched(false);
+    const SharedBytes edited = surface->pages[1].encoded;
+    surface->apply_message(request(GetParam()));
+    std::optional<SurfaceMessage> answer = wait_for_message();
+    ASSERT_TRUE(answer);
+    auto* finished = std::get_if<msg::PageEditFinished>(&*answer);
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->page, edited) << "the answer names the page by the picture it had";
+    EXPECT_EQ(finished->edit, GetParam().edit);
+    ASSERT_TRUE(finished->result);
+    const std::vector<std::thread::id> threads = watched.threads();
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+
+    const SharedBytes png = finished->result->encoded;
+    surface->apply_message(std::move(*answer));
+    const ScannedPage& page = surface->pages[1];
+    EXPECT_EQ(page.editing, PageEdit::None);
+    EXPECT_EQ(page.width, GetParam().width);
+    EXPECT_EQ(page.height, GetParam().height);
+    EXPECT_EQ(page.rgba->size(), std::size_t{page.width} * page.height * 4) << "pixels and size agree";
+    EXPECT_EQ(page.encoded, png);
+    EXPECT_EQ(surface->current_page, page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditJobTest, ::testing::Values(kRotate, kCrop), name_of);
+
+struct SecondEditCase {
+    const char* name;
+    EditCase first;
+    EditCase second;
+};
+void PrintTo(const SecondEditCase& c, std::ostream* out) { *out << c.name; }
+
+class SecondEditWhileOneRuns : public PageEditDispatchTest, public ::testing::WithParamInterface<SecondEditCase> {
+protected:
+    void SetUp() override {
+        PageEditDispatchTest::SetUp();
+        surface->pages = {page_of(6, 4, "p0")};
+        surface->current_page = surface->pages[0].clone();
+        (void)surface->crop.publish(CropSelection{0.0, 0.0, 0.5, 1.0});
+    }
+};
+
+TEST_P(SecondEditWhileOneRuns, IsRefusedWithANoticeAndCanBeAskedForAgainAfterwards) {
+    const SecondEditCase& c = GetParam();
+    pagewell::testing::HeldWork held;
+    surface->apply_message(request(c.first));
+    ASSERT_TRUE(held.wait_for_arrivals(1));
+    surface->apply_message(request(c.second));
+    EXPECT_EQ(surface->notice, (Notice{c.second.title,
+                                       c.first.edit == PageEdit::Cropping
+                                           ? "The page is still being cropped. Try again when it is done."
+                                           : "The page is still being rotated. Try again when it is done.",
+                                       false}));
+    EXPECT_EQ(surface->pages[0].editing, c.first.edit) << "the first edit still runs";
+    held.release();
+    ASSERT_TRUE(finish_edits());
+    EXPECT_EQ(held.threads().size(), 1u) << "the refused edit started nothing";
+    EXPECT_EQ(surface->pages[0].width, c.first.width);
+    EXPECT_FALSE(surface->notice);
+
+    // The refused edit, asked for again once the first is done, runs on the new picture.
+    const SharedBytes before = surface->pages[0].encoded;
+    const std::uint32_t width = surface->pages[0].width;
+    const std::uint32_t height = surface->pages[0].height;
+    (void)surface->crop.publish(CropSelection{0.0, 0.0, 0.5, 1.0});
+    surface->apply_message(request(c.second));
+    ASSERT_TRUE(finish_edits());
+    EXPECT_NE(surface->pages[0].encoded, before);
+    EXPECT_EQ(surface->pages[0].width, c.second.edit == PageEdit::Cropping ? (width + 1) / 2 : height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SecondEditWhileOneRuns,
+                         ::testing::Values(SecondEditCase{"RotateThenRotate", kRotate, kRotate},
+                                           SecondEditCase{"RotateThenCrop", kRotate, kCrop},
+                                           SecondEditCase{"CropThenRotate", kCrop, kRotate},
+                                           SecondEditCase{"CropThenCrop", kCrop, kCrop}),
+                         [](const ::testing::TestParamInfo<SecondEditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PageEditDispatchTest, AnEditLandsOnItsPageWhereverThePageHasMoved) {
+    pagewell::testing::HeldWork held;
+    for (int i = 0; i < 3; ++i) surface->pages.push_back(page_of(6, 4, "p" + std::to_string(i)));
+    surface->page_index = 0;
+    surface->current_page = surface->pages[0].clone();
+    surface->apply_message(msg::RotatePage{});
+    ASSERT_TRUE(held.wait_for_arrivals(1));
+    surface->apply_message(msg::MovePageLater{});  // p0 is now second, under review
+    surface->apply_message(msg::NextPage{});       // and p2 is on screen
+    held.release();
+    ASSERT_TRUE(finish_edits());
+    ASSERT_EQ(surface->pages[1].status, "Text recognition needs updating after rotation.");
+    EXPECT_EQ(surface->pages[1].width, 4u);
+    EXPECT_EQ(surface->pages[0].status, "p1");
+    EXPECT_EQ(surface->pages[2].status, "p2");
+    EXPECT_EQ(surface->pages[2].width, 6u);
+    EXPECT_EQ(surface->current_page, surface->pages[2]) << "the page on screen is left as it is";
+}
+
+TEST_F(PageEditDispatchTest, AnEditOfAPageRemovedMeanwhileChangesNothing) {
+    pagewell::testing::HeldWork held;
+    for (int i = 0; i < 2; ++i) surface->pages.push_back(page_of(6, 4, "p" + std::to_string(i)));
+    surface->current_page = surface->pages[0].clone();
+    surface->apply_message(msg::RotatePage{});
+    ASSERT_TRUE(held.wait_for_arrivals(1));
+    surface->apply_message(msg::RemovePage{});
+    const std::vector<ScannedPage> left = surface->pages;
+    const vask_ui::widget::Widget* before = surface->root.get();
+    held.release();
+    std::optional<SurfaceMessage> answer = wait_for_message();
+    ASSERT_TRUE(answer);
+    surface->apply_message(std::move(*answer));
+    EXPECT_EQ(surface->pages, left);
+    EXPECT_FALSE(surface->notice);
+    EXPECT_EQ(surface->root.get(), before) << "nothing to show";
+}
+
+class EditThatCannotStart : public PageEditDispatchTest, public ::testing::WithParamInterface<EditCase> {};
+
+// Where no thread can start, the page must not stay marked as being edited, and the notice says so.
+TEST_P(EditThatCannotStart, LeavesThePageFreeAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs far more address space than the limit leaves";
+#else
+    surface->pages = {page_of(6, 4)};
+    surface->current_page = surface->pages[0].clone();
+    (void)surface->crop.publish(CropSelection{0.0, 0.0, 0.5, 1.0});
+    const int code = pagewell::testing::exit_code_without_thread_room([&] {
+        surface->apply_message(request(GetParam()));
+        if (surface->pages[0].editing != PageEdit::None) return 2;
+        const Notice expected{GetParam().title, "could not update the scanned page: the work could not be started",
+                              false};
+        return surface->notice == expected && surface->current_page == surface->pages[0] ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "1: wrong notice or page copy; 2: still marked as edited";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditThatCannotStart, ::testing::Values(kRotate, kCrop), name_of);
 
 }  // namespace
 }  // namespace pagewell::surface::testing

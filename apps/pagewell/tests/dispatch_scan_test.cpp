@@ -32,18 +32,20 @@ protected:
     }
 };
 
-TEST_F(ScanDispatchTest, OpenScanStartsAnEmptyDocumentWithTheFirstScanner) {
+TEST_F(ScanDispatchTest, OpenScanAfterBackToPagewellKeepsThePagesAndReviewsThePageThatWasShown) {
     review(2, 1);
+    const std::vector<ScannedPage> pages = surface->pages;
     surface->notice = Notice{"t", "b", true};
     surface->scanning = true;
+    surface->apply_message(msg::ShowDashboard{});
     surface->apply_message(msg::OpenScan{});
-    EXPECT_TRUE(surface->pages.empty());
-    EXPECT_FALSE(surface->current_page);
+    EXPECT_EQ(surface->pages, pages);
+    EXPECT_EQ(surface->page_index, 1u);
+    EXPECT_EQ(surface->current_page, pages[1]);
     EXPECT_FALSE(surface->notice);
     EXPECT_FALSE(surface->scanning);
-    EXPECT_EQ(surface->page_index, 0u);
     EXPECT_EQ(surface->chosen_scanner, "scan:1");
-    EXPECT_EQ(screen(), "scan capture");
+    EXPECT_EQ(screen(), "scan review");
 
     for (auto scanners : {std::expected<std::vector<hp::ScannerDevice>, std::string>(std::unexpected("down")),
                           std::expected<std::vector<hp::ScannerDevice>, std::string>(std::vector<hp::ScannerDevice>{})}) {
@@ -53,7 +55,58 @@ TEST_F(ScanDispatchTest, OpenScanStartsAnEmptyDocumentWithTheFirstScanner) {
     }
     surface->apply_message(msg::SelectScanner{"scan:2"});
     EXPECT_EQ(surface->chosen_scanner, "scan:2");
+
+    // Without pages there is nothing to review: capture.
+    review(0, 0);
+    surface->apply_message(msg::OpenScan{});
+    EXPECT_FALSE(surface->current_page);
+    EXPECT_EQ(screen(), "scan capture");
 }
+
+// What happens to the document between its save and the next OpenScan.
+struct AfterSaveCase {
+    const char* name;
+    bool saved;                          // the save wrote the file
+    void (*change)(std::vector<ScannedPage>& pages);
+    std::size_t pages_after;             // 0: a new, empty document
+};
+void PrintTo(const AfterSaveCase& c, std::ostream* out) { *out << c.name; }
+
+class OpenScanAfterASave : public ScanDispatchTest, public ::testing::WithParamInterface<AfterSaveCase> {};
+
+TEST_P(OpenScanAfterASave, StartsANewDocumentOnlyWhenTheShownOneIsSafeInItsFile) {
+    const AfterSaveCase& c = GetParam();
+    review(3, 2);
+    std::vector<SharedBytes> written;
+    for (const ScannedPage& page : surface->pages) written.push_back(page.encoded);
+    const Notice outcome{c.saved ? "Scanned document saved" : "Could not save scanned document", "", c.saved};
+    surface->apply_message(msg::DocumentSaveFinished{outcome, c.saved ? written : std::vector<SharedBytes>{}});
+    EXPECT_EQ(surface->notice, outcome);
+    EXPECT_EQ(screen(), "scan review");
+    c.change(surface->pages);
+    surface->apply_message(msg::ShowDashboard{});
+    surface->apply_message(msg::OpenScan{});
+    EXPECT_EQ(surface->pages.size(), c.pages_after);
+    EXPECT_EQ(screen(), c.pages_after == 0 ? "scan capture" : "scan review");
+    if (c.pages_after > 0) {
+        EXPECT_EQ(surface->current_page, surface->pages[std::min<std::size_t>(2, c.pages_after - 1)]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, OpenScanAfterASave,
+    ::testing::Values(
+        AfterSaveCase{"SavedAndUnchanged", true, [](std::vector<ScannedPage>&) {}, 0},
+        AfterSaveCase{"SaveFailed", false, [](std::vector<ScannedPage>&) {}, 3},
+        AfterSaveCase{"APageScannedSince", true, [](std::vector<ScannedPage>& p) { p.push_back(page_of(2, 2)); }, 4},
+        AfterSaveCase{"APageRemovedSince", true, [](std::vector<ScannedPage>& p) { p.pop_back(); }, 2},
+        AfterSaveCase{"PagesReorderedSince", true, [](std::vector<ScannedPage>& p) { std::swap(p[0], p[1]); }, 3},
+        AfterSaveCase{"APageEditedSince", true,
+                      [](std::vector<ScannedPage>& p) {
+                          p[1].encoded = std::make_shared<const std::vector<std::uint8_t>>(*p[1].encoded);
+                      },
+                      3}),
+    [](const ::testing::TestParamInfo<AfterSaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScanDispatchTest, StartScanNeedsAScanner) {
     surface->apply_message(msg::StartScan{});
@@ -310,6 +363,8 @@ TEST_F(ScanDispatchTest, ARecognitionForAPageRotatedMeanwhileIsDropped) {
     surface->apply_message(msg::RecognizePage{});
     const SharedBytes recognized = surface->pages[0].encoded;
     surface->apply_message(msg::RotatePage{});
+    // The rotation lands first (the recognition job's own answer may come before or after it).
+    ASSERT_TRUE(update_until([&] { return surface->pages[0].editing == PageEdit::None; }));
     surface->apply_message(msg::RecognitionFinished{recognized, msg::Recognized{"old", "Recognized 1 words."}});
     EXPECT_EQ(surface->pages[0].status, "Text recognition needs updating after rotation.");
     EXPECT_TRUE(surface->pages[0].text_stale);

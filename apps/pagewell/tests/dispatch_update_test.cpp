@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "dispatch_fixture.hpp"
+#include "held_work.hpp"
+#include "no_thread_room.hpp"
+#include "pdf/deflate.hpp"
 #include "pdf/build_pdf.hpp"
 #include "screens/welcome_loading.hpp"
 
@@ -118,11 +121,13 @@ TEST_F(UpdateLoopTest, ADocumentIsSavedAsPdfWhenItsNameHasNoExtension) {
     EXPECT_TRUE(surface->update());
     EXPECT_FALSE(surface->save_pick_rx);
     EXPECT_FALSE(surface->save_as_document);
+    EXPECT_EQ(surface->notice, (Notice{"Saving…", "Saving scan.pdf.", true}));
     std::optional<SurfaceMessage> outcome = wait_for_message();
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(std::get<msg::OperationFinished>(*outcome).notice,
-              (Notice{"Scanned document saved", "Saved scan.pdf.", true}));
-    EXPECT_EQ(read_file(dir / "scan.pdf"), pdf::build_pdf_from_scans(surface->pages));
+    const auto& finished = std::get<msg::DocumentSaveFinished>(*outcome);
+    EXPECT_EQ(finished.notice, (Notice{"Scanned document saved", "Saved scan.pdf.", true}));
+    EXPECT_EQ(finished.saved_pages, (std::vector<SharedBytes>{surface->pages[0].encoded, surface->pages[1].encoded}));
+    EXPECT_EQ(read_file(dir / "scan.pdf"), pdf::build_pdf_from_scans(surface->pages).value());
     EXPECT_FALSE(std::filesystem::exists(dir / "scan"));
 }
 
@@ -153,7 +158,7 @@ TEST_F(UpdateLoopTest, ASaveWhoseNameIsNotUtf8SaysThePageAndFailuresUseFixedText
     surface->update();
     std::optional<SurfaceMessage> outcome = wait_for_message();
     ASSERT_TRUE(outcome);
-    EXPECT_EQ(std::get<msg::OperationFinished>(*outcome).notice,
+    EXPECT_EQ(std::get<msg::DocumentSaveFinished>(*outcome).notice,
               (Notice{"Scanned document saved", "Saved the page.", true}));
 
     answer_save_chooser(portal::Picked{dir / "missing-folder" / "page.png"}, false);
@@ -205,6 +210,142 @@ TEST_F(UpdateLoopTest, ACancelledSaveChooserChangesNothingElse) {
     EXPECT_FALSE(surface->save_as_document);
     EXPECT_FALSE(surface->notice);
     EXPECT_EQ(screen(), "loading");
+}
+
+// Runs the update loop until the save's outcome has replaced the notice that it is under way.
+class SaveOutcomeTest : public UpdateLoopTest {
+protected:
+    void SetUp() override {
+        UpdateLoopTest::SetUp();
+        surface->snapshot = snapshot_of({queue_named("A")});
+    }
+    bool finish_save() {
+        return update_until([&] { return surface->notice && surface->notice->title != "Saving…"; });
+    }
+    std::vector<std::filesystem::path> files() {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) found.push_back(entry.path());
+        return found;
+    }
+};
+
+TEST_F(SaveOutcomeTest, TheDocumentIsBuiltAndWrittenAwayFromTheWindowThread) {
+    pagewell::testing::HeldWork held;
+    surface->pages = {page_of(20, 10), page_of(10, 20)};
+    surface->current_page = surface->pages[0].clone();
+    answer_save_chooser(portal::Picked{dir / "scan.pdf"}, true);
+    // The update that takes the chooser's answer returns while the pictures are still held.
+    EXPECT_TRUE(surface->update());
+    ASSERT_TRUE(held.wait_for_arrivals(1));
+    EXPECT_EQ(banner_title(*surface->root), "Saving…");
+    EXPECT_TRUE(files().empty());
+    for (const std::thread::id thread : held.threads()) EXPECT_NE(thread, std::this_thread::get_id());
+    held.release();
+    ASSERT_TRUE(finish_save());
+    EXPECT_EQ(surface->notice, (Notice{"Scanned document saved", "Saved scan.pdf.", true}));
+    EXPECT_EQ(banner_title(*surface->root), "Scanned document saved");
+    EXPECT_EQ(files(), std::vector<std::filesystem::path>{dir / "scan.pdf"});
+    EXPECT_GE(held.threads().size(), 2u) << "one picture each";
+}
+
+struct UnsavableCase {
+    const char* name;
+    void (*prepare)(std::vector<ScannedPage>& pages);
+    bool compression_fails;
+    Notice notice;
+};
+void PrintTo(const UnsavableCase& c, std::ostream* out) { *out << c.name; }
+
+const Notice kNothingToSave{"Could not save scanned document",
+                            "The document has no page that can be saved. Scan a page, then save again.", false};
+const Notice kDocumentNotSaved{"Could not save scanned document", "Choose another location and try again.", false};
+
+std::vector<std::uint8_t> never_compresses(std::span<const std::uint8_t>) { return {}; }
+
+class UnsavableDocument : public SaveOutcomeTest, public ::testing::WithParamInterface<UnsavableCase> {};
+
+TEST_P(UnsavableDocument, SavesNothingAndSaysSo) {
+    const UnsavableCase& c = GetParam();
+    surface->pages = {page_of(8, 6), page_of(6, 8)};
+    surface->current_page = surface->pages[0].clone();
+    c.prepare(surface->pages);
+    const pdf::PictureCompressor before =
+        pdf::install_picture_compressor(c.compression_fails ? &never_compresses : nullptr);
+    answer_save_chooser(portal::Picked{dir / "scan.pdf"}, true);
+    EXPECT_TRUE(surface->update());
+    const bool finished = finish_save();
+    pdf::install_picture_compressor(before);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(surface->notice, c.notice);
+    EXPECT_EQ(banner_title(*surface->root), c.notice.title);
+    EXPECT_TRUE(files().empty()) << "no file and no temporary file";
+    EXPECT_TRUE(surface->saved_document.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, UnsavableDocument,
+    ::testing::Values(
+        UnsavableCase{"PicturesDoNotCompress", [](std::vector<ScannedPage>&) {}, true, kDocumentNotSaved},
+        UnsavableCase{"PagesRemovedWhileTheChooserWasOpen", [](std::vector<ScannedPage>& p) { p.clear(); }, false,
+                      kNothingToSave},
+        UnsavableCase{"PagesOfNoSize",
+                      [](std::vector<ScannedPage>& p) {
+                          p[0].width = 0;
+                          p[1].height = 0;
+                      },
+                      false, kNothingToSave},
+        UnsavableCase{"PixelBuffersOfTheWrongLength",
+                      [](std::vector<ScannedPage>& p) {
+                          p[0].rgba = std::make_shared<const std::vector<std::uint8_t>>(8 * 6 * 4 - 4);
+                          p[1].rgba = std::make_shared<const std::vector<std::uint8_t>>(6 * 8 * 4 + 4);
+                      },
+                      false, kNothingToSave}),
+    [](const ::testing::TestParamInfo<UnsavableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveOutcomeTest, ASaveWaitsForAnEditOfItsPagesWithANotice) {
+    pagewell::testing::HeldWork held;
+    surface->pages = {page_of(8, 6)};
+    surface->current_page = surface->pages[0].clone();
+    surface->apply_message(msg::RotatePage{});
+    ASSERT_TRUE(held.wait_for_arrivals(1));
+    const Notice waits{"Could not save scanned document",
+                       "A page is still being rotated or cropped. Save again when it is done.", false};
+    // Asked for while the edit runs: no chooser opens.
+    surface->apply_message(msg::SaveScannedDocument{});
+    EXPECT_FALSE(surface->save_pick_rx);
+    EXPECT_EQ(surface->notice, waits);
+    surface->apply_message(msg::SaveScannedPage{});
+    EXPECT_FALSE(surface->save_pick_rx);
+    EXPECT_EQ(surface->notice, (Notice{"Could not save scanned page", waits.body, false}));
+    // A chooser that was already open when the edit began answers meanwhile: nothing is written.
+    answer_save_chooser(portal::Picked{dir / "scan.pdf"}, true);
+    EXPECT_TRUE(surface->update());
+    EXPECT_EQ(surface->notice, waits);
+    held.release();
+    ASSERT_TRUE(update_until([&] { return surface->pages[0].editing == PageEdit::None; }));
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(SaveOutcomeTest, ASaveWhoseJobCannotStartShowsItsFailureAtOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs far more address space than the limit leaves";
+#else
+    surface->pages = {page_of(8, 6)};
+    surface->current_page = surface->pages[0].clone();
+    for (bool as_document : {true, false}) {
+        SCOPED_TRACE(as_document ? "document" : "page");
+        const Notice expected = as_document ? kDocumentNotSaved
+                                            : Notice{"Could not save scanned page",
+                                                     "Choose another location and try again.", false};
+        const int code = pagewell::testing::exit_code_without_thread_room([&] {
+            answer_save_chooser(portal::Picked{dir / "scan"}, as_document);
+            surface->update();
+            return surface->notice == expected && banner_title(*surface->root) == expected.title ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0) << "1: not the save's failure notice";
+        EXPECT_TRUE(files().empty());
+    }
+#endif
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <thread>
 
 #include "jobs/save_file.hpp"
 #include "jobs_fixtures.hpp"
@@ -65,14 +71,176 @@ TEST_F(SaveScannedFile, ANewFileHoldsEveryByteAndOnlyItsOwnerMayReadIt) {
     EXPECT_EQ(mode_of(target), 0600u);
 }
 
-TEST_F(SaveScannedFile, AnExistingFileIsTruncatedAndKeepsItsPermissions) {
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+TEST_F(SaveScannedFile, AnExistingFileIsReplacedWholeAndKeepsItsPermissions) {
     const auto target = dir.write("scan.png", std::string(100000, 'x'));
     ::chmod(target.c_str(), 0640);
     const auto bytes = bytes_of(10);
     EXPECT_EQ(save(target, bytes), kSaved);
     EXPECT_EQ(read_all(target), *bytes);
     EXPECT_EQ(mode_of(target), 0640u);
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"scan.png"}) << "no temporary file is left behind";
 }
+
+// The save runs in a child process, so that a file-size limit binds only the save and a save
+// that blocks is seen as blocked instead of hanging the tests.
+enum class Outcome { Saved, Failed, Blocked, Crashed };
+
+std::ostream& operator<<(std::ostream& out, Outcome outcome) {
+    constexpr const char* names[] = {"Saved", "Failed", "Blocked", "Crashed"};
+    return out << names[static_cast<int>(outcome)];
+}
+
+Outcome save_in_child(const std::filesystem::path& target, const surface::SharedBytes& bytes,
+                      std::optional<rlim_t> size_limit = std::nullopt) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (size_limit) {
+            // Past the limit a write fails with EFBIG instead of the signal ending the process.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*size_limit, *size_limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::_exit(write_file_synced(target, bytes) ? 0 : 1);
+    }
+    if (child < 0) return Outcome::Crashed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return Outcome::Blocked;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!WIFEXITED(status)) return Outcome::Crashed;
+    return WEXITSTATUS(status) == 0 ? Outcome::Saved : Outcome::Failed;
+}
+
+struct HalfwayCase {
+    const char* name;
+    rlim_t size_limit;
+    bool through_link;
+};
+void PrintTo(const HalfwayCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveFailingHalfway : public SaveScannedFile, public ::testing::WithParamInterface<HalfwayCase> {};
+
+TEST_P(SaveFailingHalfway, LeavesTheOldFileByteForByteAndNoTemporaryFile) {
+    const HalfwayCase& c = GetParam();
+    const auto old_bytes = bytes_of(50000);
+    const auto file = dir.write("scan.pdf", *old_bytes);
+    ::chmod(file.c_str(), 0644);
+    std::filesystem::path target = file;
+    if (c.through_link) {
+        target = dir.path() / "link.pdf";
+        std::filesystem::create_symlink("scan.pdf", target);
+    }
+    std::set<std::string> before = names_in(dir.path());
+
+    EXPECT_EQ(save_in_child(target, bytes_of(200000), c.size_limit), Outcome::Failed);
+    EXPECT_EQ(read_all(file), *old_bytes);
+    EXPECT_EQ(mode_of(file), 0644u);
+    EXPECT_EQ(names_in(dir.path()), before);
+    EXPECT_EQ(save_in_child(target, bytes_of(200000)), Outcome::Saved) << "without the limit the same save works";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSizeLimits, SaveFailingHalfway,
+    ::testing::Values(HalfwayCase{"LimitBelowTheNewFile", 4096, false}, HalfwayCase{"NoRoomAtAll", 0, false},
+           HalfwayCase{"ThroughALink", 4096, true}),
+    [](const ::testing::TestParamInfo<HalfwayCase>& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    // Makes the target in the folder and gives its path.
+    std::filesystem::path (*make)(const std::filesystem::path& folder);
+};
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedTarget : public SaveScannedFile, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTarget, FailsAtOnceWithoutOpeningIt) {
+    const auto target = GetParam().make(dir.path());
+    struct stat before {};
+    ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+    const std::set<std::string> names = names_in(dir.path());
+
+    ASSERT_EQ(save_in_child(target, bytes_of(10)), Outcome::Failed);
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << "the target is still what it was";
+    EXPECT_EQ(names_in(dir.path()), names);
+    EXPECT_EQ(save(target, bytes_of(10)), kNotSaved) << "the job reports it as a failure";
+}
+
+std::filesystem::path make_fifo(const std::filesystem::path& folder) {
+    const auto path = folder / "pipe.png";
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotRegularFiles, RefusedTarget,
+    ::testing::Values(RefusedCase{"Fifo", make_fifo},
+           RefusedCase{"LinkToAFifo",
+                       [](const std::filesystem::path& folder) {
+                           make_fifo(folder);
+                           std::filesystem::create_symlink("pipe.png", folder / "link.png");
+                           return folder / "link.png";
+                       }},
+           RefusedCase{"Folder",
+                       [](const std::filesystem::path& folder) {
+                           std::filesystem::create_directory(folder / "scan.png");
+                           return folder / "scan.png";
+                       }},
+           RefusedCase{"LinkLoop",
+                       [](const std::filesystem::path& folder) {
+                           std::filesystem::create_symlink("b.png", folder / "a.png");
+                           std::filesystem::create_symlink("a.png", folder / "b.png");
+                           return folder / "a.png";
+                       }}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+struct LinkCase {
+    const char* name;
+    bool file_exists;
+};
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveThroughALink : public SaveScannedFile, public ::testing::WithParamInterface<LinkCase> {};
+
+// Saving over a link updates the file that it names, wherever that is; the link stays a link.
+TEST_P(SaveThroughALink, ReplacesTheFileItNamesAndKeepsTheLink) {
+    const auto real_folder = dir.path() / "real";
+    std::filesystem::create_directory(real_folder);
+    const auto file = real_folder / "scan.png";
+    if (GetParam().file_exists) {
+        dir.write("real/scan.png", std::string(300, 'o'));
+        ::chmod(file.c_str(), 0640);
+    }
+    const auto link = dir.path() / "link.png";
+    std::filesystem::create_symlink("real/scan.png", link);
+
+    const auto bytes = bytes_of(1000);
+    EXPECT_EQ(save(link, bytes), kSaved);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "real/scan.png");
+    EXPECT_EQ(read_all(file), *bytes);
+    EXPECT_EQ(mode_of(file), GetParam().file_exists ? 0640u : 0600u);
+    EXPECT_EQ(names_in(real_folder), std::set<std::string>{"scan.png"});
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"link.png", "real"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SaveThroughALink,
+                         ::testing::Values(LinkCase{"ToAnExistingFile", true}, LinkCase{"ToAFileNotYetThere", false}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SaveScannedFile, AFolderThatCannotBeWrittenGivesTheFailureNotice) {
     // Permission bits do not bind the superuser; a folder of the kernel's refuses new files to

@@ -11,6 +11,7 @@
 
 #include "jobs/spawn.hpp"
 #include "jobs/start.hpp"
+#include "held_work.hpp"
 #include "jobs_fixtures.hpp"
 
 namespace pagewell::jobs {
@@ -130,23 +131,36 @@ TEST_F(StartHelpers, TheRefreshThread) {
     EXPECT_TRUE(wait_for(rx).has_value());
 }
 
-TEST(StartHelpersWithoutService, SaveAndRecognitionThreads) {
+TEST(StartHelpersWithoutService, SaveEditAndRecognitionThreads) {
     TempDir dir;
     {
-        // Opening a FIFO for writing waits for a reader: the job is held until the test reads.
-        const auto fifo = dir.path() / "fifo";
-        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // The document's pictures are compressed on the save job's thread: held there, the job
+        // can be seen by its name. (A FIFO cannot hold it: a save refuses one at once.)
+        pagewell::testing::HeldWork held;
         auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
-        auto bytes = std::make_shared<std::vector<std::uint8_t>>(16, 7);
-        ASSERT_TRUE(start_save_scanned_file(std::move(tx), fifo, bytes, kTexts));
+        std::vector<surface::ScannedPage> pages(1);
+        pages[0].rgba = std::make_shared<std::vector<std::uint8_t>>(4 * 4 * 4, 7);
+        pages[0].width = pages[0].height = 4;
+        ASSERT_TRUE(start_save_document(std::move(tx), dir.path() / "scan.pdf", pages, kTexts));
         EXPECT_TRUE(wait_for_thread(system_thread_name("vask-save-scanned-page")));
-        const int reader = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(reader, 0);
+        held.release();
         auto message = wait_for(rx);
-        ::close(reader);
         ASSERT_TRUE(message.has_value());
-        // Written, but a FIFO cannot be synced to storage.
-        EXPECT_EQ(std::get<surface::msg::OperationFinished>(*message).notice.success, false);
+        EXPECT_EQ(std::get<surface::msg::DocumentSaveFinished>(*message).notice.success, true);
+    }
+    {
+        pagewell::testing::HeldWork held;
+        auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+        surface::ScannedPage page;
+        page.rgba = std::make_shared<std::vector<std::uint8_t>>(4 * 2 * 4, 7);
+        page.width = 4;
+        page.height = 2;
+        ASSERT_TRUE(start_page_edit(std::move(tx), page, surface::EditRequest{surface::PageEdit::Rotating, {}}));
+        EXPECT_TRUE(wait_for_thread(system_thread_name("vask-edit-scanned-page")));
+        held.release();
+        auto message = wait_for(rx);
+        ASSERT_TRUE(message.has_value());
+        EXPECT_TRUE(std::get<surface::msg::PageEditFinished>(*message).result.has_value());
     }
     {
         const auto gate = dir.path() / "gate";

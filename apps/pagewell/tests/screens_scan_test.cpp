@@ -446,6 +446,26 @@ TEST_F(ScanScreen, RecognizedTextAndToolsByPageState) {
     }
 }
 
+TEST_F(ScanScreen, APageBeingEditedSaysSoBesideItsTools) {
+    struct Case {
+        surface::PageEdit editing;
+        std::vector<std::string> shown;  // of "Rotating…" and "Cropping…"
+    };
+    for (const Case& c : {Case{surface::PageEdit::None, {}}, Case{surface::PageEdit::Rotating, {"Rotating…"}},
+                          Case{surface::PageEdit::Cropping, {"Cropping…"}}}) {
+        SCOPED_TRACE(static_cast<int>(c.editing));
+        ScannedPage page = page_of(4, 4);
+        page.editing = c.editing;
+        BoxedWidget screen = review(page, 0, 1);
+        std::vector<std::string> shown;
+        for (const char* status : {"Rotating…", "Cropping…"}) {
+            if (has_text(*screen, status)) shown.push_back(status);
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_NE(button_labelled(*screen, "Rotate right"), nullptr) << "the tools stay; a second edit gets a notice";
+    }
+}
+
 TEST_F(ScanScreen, CropEditorSharesThePageAndTheCell) {
     const ScannedPage page = page_of(6, 3);
     BoxedWidget screen = review(page, 0, 1);

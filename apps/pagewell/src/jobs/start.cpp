@@ -1,8 +1,10 @@
 #include "jobs/start.hpp"
 
 #include "jobs/discovery.hpp"
+#include "jobs/edit_page.hpp"
 #include "jobs/recognize.hpp"
 #include "jobs/refresh.hpp"
+#include "jobs/save_document.hpp"
 #include "jobs/save_file.hpp"
 #include "jobs/scan.hpp"
 #include "jobs/spawn.hpp"
@@ -101,6 +103,23 @@ bool start_print_preview(PreviewSender sender, std::filesystem::path document) {
 bool start_refresh(RefreshSender sender) {
     return spawn_named(thread_name::refresh,
                        [sender = std::move(sender)]() mutable { run_refresh(std::move(sender)); });
+}
+
+bool start_page_edit(MessageSender sender, surface::ScannedPage page, surface::EditRequest request) {
+    return spawn_named(thread_name::page_edit,
+                       [sender = std::move(sender), page = std::move(page), request]() mutable {
+                           run_page_edit(std::move(sender), std::move(page), request);
+                       });
+}
+
+bool start_save_document(MessageSender sender, std::filesystem::path target, std::vector<surface::ScannedPage> pages,
+                         OutcomeTexts texts) {
+    return spawn_named(thread_name::save_scanned_file,
+                       [sender = std::move(sender), target = std::move(target), pages = std::move(pages),
+                        texts = std::move(texts)]() mutable {
+                           run_save_document(std::move(sender), std::move(target), std::move(pages),
+                                             std::move(texts));
+                       });
 }
 
 }  // namespace pagewell::jobs

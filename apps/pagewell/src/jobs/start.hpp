@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "jobs/notice_jobs.hpp"
 #include "jobs/preview.hpp"
+#include "surface/page_edit.hpp"
 #include "surface/records.hpp"
 
 namespace pagewell::jobs {
@@ -28,6 +30,7 @@ inline constexpr std::string_view scan = "vask-scan-document";
 inline constexpr std::string_view recognition = "vask-recognize-scanned-page";
 inline constexpr std::string_view print_preview = "vask-print-preview";
 inline constexpr std::string_view refresh = "vask-pagewell-refresh";
+inline constexpr std::string_view page_edit = "vask-edit-scanned-page";
 }  // namespace thread_name
 
 using RefreshSender = vask_ui::channel::Sender<surface::DeviceSnapshot>;
@@ -49,5 +52,11 @@ bool start_recognition(MessageSender sender, std::string language, surface::Shar
 // Also stops the preview started before it: only the newest pick's preview is still wanted.
 bool start_print_preview(PreviewSender sender, std::filesystem::path document);
 bool start_refresh(RefreshSender sender);
+// A rotation or crop of a copy of the page; answers with PageEditFinished.
+[[nodiscard]] bool start_page_edit(MessageSender sender, surface::ScannedPage page, surface::EditRequest request);
+// Builds the document's PDF and writes it, on the save job's thread; answers with
+// DocumentSaveFinished.
+[[nodiscard]] bool start_save_document(MessageSender sender, std::filesystem::path target,
+                                       std::vector<surface::ScannedPage> pages, surface::OutcomeTexts texts);
 
 }  // namespace pagewell::jobs

@@ -1,5 +1,6 @@
 #include "pdf/build_pdf.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,11 +91,20 @@ Bytes build_pdf(const std::vector<PdfPage>& pages, PdfBuildOptions options) {
         sources.push_back(&page);
     }
     auto pictures = compress_pictures(kept.size(), picture_workers(options.threads, kept.size()),
-                                      [&](std::size_t k) { return deflate_zlib(sources[k]->rgb); });
+                                      [&, compress = picture_compressor()](std::size_t k) {
+                                          return compress(sources[k]->rgb);
+                                      });
     return assemble(kept, std::move(pictures));
 }
 
-Bytes build_pdf_from_scans(const std::vector<surface::ScannedPage>& scans, PdfBuildOptions options) {
+bool has_usable_page(const std::vector<surface::ScannedPage>& scans) {
+    return std::ranges::any_of(scans, [](const surface::ScannedPage& scan) {
+        return usable(scan.width, scan.height, rgb_length_of(scan));
+    });
+}
+
+std::expected<Bytes, PdfFailure> build_pdf_from_scans(const std::vector<surface::ScannedPage>& scans,
+                                                      PdfBuildOptions options) {
     std::vector<KeptPage> kept;
     std::vector<const surface::ScannedPage*> sources;
     for (std::size_t i = 0; i < scans.size(); ++i) {
@@ -104,16 +114,20 @@ Bytes build_pdf_from_scans(const std::vector<surface::ScannedPage>& scans, PdfBu
         kept.push_back({i, scan.width, scan.height, text});
         sources.push_back(&scan);
     }
-    auto convert_and_compress = [&](std::size_t k) {
+    if (kept.empty()) return std::unexpected(PdfFailure::NoUsablePage);
+    auto convert_and_compress = [&, compress = picture_compressor()](std::size_t k) {
         const auto& scan = *sources[k];
         std::size_t pixels = std::size_t{scan.width} * scan.height;
         MappedBuffer rgb(pixels * 3);
         if (rgb.data() == nullptr) return Bytes{};
         rgba_to_rgb(scan.rgba->data(), pixels, rgb.data());
-        return deflate_zlib(std::span<const std::uint8_t>(rgb.data(), rgb.size()));
+        return compress(std::span<const std::uint8_t>(rgb.data(), rgb.size()));
     };
     auto pictures = compress_pictures(kept.size(), picture_workers(options.threads, kept.size()),
                                       convert_and_compress);
+    // An empty picture stream would save a page that shows nothing as if all were well.
+    if (std::ranges::any_of(pictures, [](const Bytes& picture) { return picture.empty(); }))
+        return std::unexpected(PdfFailure::PictureNotCompressed);
     return assemble(kept, std::move(pictures));
 }
 

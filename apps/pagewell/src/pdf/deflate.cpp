@@ -4,6 +4,7 @@
 
 #include "pdf/mapped_buffer.hpp"
 
+#include <atomic>
 #include <memory>
 #include <new>
 
@@ -14,6 +15,8 @@ namespace {
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
+
+std::atomic<PictureCompressor> installed{nullptr};
 
 }  // namespace
 
@@ -33,6 +36,16 @@ std::vector<std::uint8_t> deflate_zlib(std::span<const std::uint8_t> bytes) {
     } catch (const std::bad_alloc&) {
         return {};
     }
+}
+
+PictureCompressor picture_compressor() {
+    PictureCompressor compressor = installed.load();
+    return compressor != nullptr ? compressor : &deflate_zlib;
+}
+
+PictureCompressor install_picture_compressor(PictureCompressor compressor) {
+    PictureCompressor before = installed.exchange(compressor);
+    return before != nullptr ? before : &deflate_zlib;
 }
 
 }  // namespace pagewell::pdf

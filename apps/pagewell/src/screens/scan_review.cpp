@@ -51,6 +51,11 @@ Row tools_row(const surface::ScannedPage& page, const MessageSender& sender) {
     Row row = Row()
                   .push(action_button("pagewell.scan.rotate", "Rotate right", sender, msg::RotatePage{}))
                   .push(action_button("pagewell.scan.apply-crop", "Apply crop", sender, msg::ApplyCrop{}));
+    if (page.editing == surface::PageEdit::Rotating) {
+        row = std::move(row).push(secondary_text("Rotating…"));
+    } else if (page.editing == surface::PageEdit::Cropping) {
+        row = std::move(row).push(secondary_text("Cropping…"));
+    }
     if (page.recognizing) {
         row = std::move(row).push(secondary_text("Updating recognized text…"));
     } else if (page.text_stale) {

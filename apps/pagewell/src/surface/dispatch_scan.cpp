@@ -1,32 +1,13 @@
 #include <utility>
 
 #include "jobs/start.hpp"
-#include "surface/dispatch.hpp"
-#include "surface/page_edit.hpp"
+#include "surface/dispatch_scan.hpp"
 #include "vask_ui/portal/clipboard.hpp"
 #include "vask_ui/portal/pick.hpp"
 
 namespace pagewell::surface::dispatch {
 
 namespace {
-
-using vask_ui::widget::image_crop::CropSelection;
-
-constexpr CropSelection kWholePage{0.0, 0.0, 1.0, 1.0};
-
-ScannedPage* page_at_index(Pagewell& s) { return s.page_index < s.pages.size() ? &s.pages[s.page_index] : nullptr; }
-
-void refresh_page_copy(Pagewell& s) { s.current_page = copy_shown_page(page_at_index(s)); }
-
-void reset_crop(Pagewell& s) { (void)s.crop.publish(kWholePage); }
-
-void after_page_move(Pagewell& s) {
-    refresh_page_copy(s);
-    reset_crop(s);
-    s.show_scan_screen();
-}
-
-Notice failure(std::string title, std::string body) { return Notice{std::move(title), std::move(body), false}; }
 
 ScanSettings settings_for(std::uint64_t resolution, std::uint64_t color, std::uint64_t source) {
     ScanSettings settings;
@@ -35,6 +16,12 @@ ScanSettings settings_for(std::uint64_t resolution, std::uint64_t color, std::ui
     settings.paper_source =
         source == 1 ? PaperSource::Feeder : source == 2 ? PaperSource::TwoSided : PaperSource::Flatbed;
     return settings;
+}
+
+void after_page_move(Pagewell& s) {
+    refresh_page_copy(s);
+    reset_crop(s);
+    s.show_scan_screen();
 }
 
 void open_save_chooser(Pagewell& s, bool as_document) {
@@ -48,62 +35,24 @@ void open_save_chooser(Pagewell& s, bool as_document) {
     s.save_pick_rx = std::move(request).send();
 }
 
-// Stores an edited picture on the page once its PNG exists, so that a failed encoding leaves
-// the page whole and consistent: pixels, size and encoded file all of the old picture.
-std::optional<std::string> store_edit(ScannedPage& page, std::expected<Picture, std::string> edited,
-                                      const char* status) {
-    if (!edited) return std::move(edited.error());
-    auto png = encode_png(*edited);
-    if (!png) return std::move(png.error());
-    page.width = edited->width;
-    page.height = edited->height;
-    page.rgba = std::move(edited->rgba);
-    page.encoded = std::move(*png);
-    page.text.reset();
-    page.status = status;
-    page.text_stale = true;
-    page.recognizing = false;
-    return std::nullopt;
+// A save would take the picture that an edit is about to replace; it is refused until then.
+bool save_refused_while_editing(Pagewell& s, bool as_document) {
+    const bool editing = as_document ? any_page_editing(s.pages)
+                                     : s.current_page && s.current_page->editing != PageEdit::None;
+    if (!editing) return false;
+    s.notice = failure(as_document ? "Could not save scanned document" : "Could not save scanned page",
+                       std::string(kSaveWaitsForEdit));
+    s.show_scan_screen();
+    return true;
 }
 
-void rotate_page(Pagewell& s) {
-    ScannedPage* page = page_at_index(s);
-    if (page == nullptr) {
-        s.show_scan_screen();
-        return;
+// True when the pages are, in order, the very pages that the last document save wrote.
+bool document_saved(const Pagewell& s) {
+    if (s.saved_document.empty() || s.saved_document.size() != s.pages.size()) return false;
+    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+        if (s.pages[i].encoded == nullptr || s.pages[i].encoded != s.saved_document[i].lock()) return false;
     }
-    if (auto error = store_edit(*page, rotate_right(*page), "Text recognition needs updating after rotation.")) {
-        s.notice = failure("Could not rotate this page", std::move(*error));
-    } else {
-        refresh_page_copy(s);
-        s.notice.reset();
-    }
-    s.show_scan_screen();
-}
-
-void apply_crop(Pagewell& s) {
-    const CropSelection selection = s.crop.get();
-    if (selection == kWholePage) return;
-    ScannedPage* page = page_at_index(s);
-    if (page == nullptr) {
-        s.show_scan_screen();
-        return;
-    }
-    std::optional<std::string> error;
-    if (!crop_selection_valid(selection)) {
-        error = "crop selection was invalid";
-    } else {
-        const PixelRect rect = crop_rectangle(selection, page->width, page->height);
-        error = store_edit(*page, crop_picture(*page, rect), "Text recognition needs updating after cropping.");
-    }
-    if (error) {
-        s.notice = failure("Could not crop this page", std::move(*error));
-    } else {
-        refresh_page_copy(s);
-        reset_crop(s);
-        s.notice.reset();
-    }
-    s.show_scan_screen();
+    return true;
 }
 
 void recognition_finished(Pagewell& s, msg::RecognitionFinished& m) {
@@ -144,13 +93,18 @@ void apply_scan_message(Pagewell& s, SurfaceMessage message) {
         Overloaded{
             [&](msg::OpenScan&) {
                 s.notice.reset();
-                s.current_page.reset();
-                s.pages.clear();
-                s.page_index = 0;
                 s.scanning = false;
                 s.chosen_scanner.reset();
                 if (s.snapshot && s.snapshot->scanners && !s.snapshot->scanners->empty())
                     s.chosen_scanner = s.snapshot->scanners->front().id;
+                // Unsaved pages wait here until they are saved or removed; a document that is
+                // safe in a file makes way for a new one.
+                if (document_saved(s)) {
+                    s.pages.clear();
+                    s.saved_document.clear();
+                }
+                if (s.page_index >= s.pages.size()) s.page_index = s.pages.empty() ? 0 : s.pages.size() - 1;
+                refresh_page_copy(s);
                 s.show_scan_screen();
             },
             [&](msg::SelectScanner& m) {
@@ -182,10 +136,12 @@ void apply_scan_message(Pagewell& s, SurfaceMessage message) {
                 s.show_scan_screen();
             },
             [&](msg::SaveScannedPage&) {
-                if (s.current_page && !s.save_pick_rx) open_save_chooser(s, false);
+                if (!s.current_page || s.save_pick_rx || save_refused_while_editing(s, false)) return;
+                open_save_chooser(s, false);
             },
             [&](msg::SaveScannedDocument&) {
-                if (!s.pages.empty() && !s.save_pick_rx) open_save_chooser(s, true);
+                if (s.pages.empty() || s.save_pick_rx || save_refused_while_editing(s, true)) return;
+                open_save_chooser(s, true);
             },
             [&](msg::CopyRecognizedText&) {
                 if (!s.current_page || !s.current_page->text) return;
@@ -242,6 +198,12 @@ void apply_scan_message(Pagewell& s, SurfaceMessage message) {
                                         job_page.width, job_page.height);
             },
             [&](msg::RecognitionFinished& m) { recognition_finished(s, m); },
+            [&](msg::PageEditFinished& m) { page_edit_finished(s, m); },
+            [&](msg::DocumentSaveFinished& m) {
+                if (!m.saved_pages.empty()) s.saved_document.assign(m.saved_pages.begin(), m.saved_pages.end());
+                // Otherwise the outcome of a save like any other.
+                apply_device_message(s, msg::OperationFinished{std::move(m.notice)});
+            },
             [](auto&) {},
         },
         message);

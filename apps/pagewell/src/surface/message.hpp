@@ -1,7 +1,8 @@
 #pragma once
 
 // Every change of the surface's state is one of these messages, applied on the UI thread.
-// The variant's order gives each message its number, 0 to 35.
+// The variant's order gives each message its number, 0 to 37; the answers of the page-edit and
+// document-save jobs come last.
 
 #include <expected>
 #include <string>
@@ -104,6 +105,27 @@ struct RecognitionFinished {
     std::expected<Recognized, std::string> result;
     bool operator==(const RecognitionFinished&) const = default;
 };
+// A turned or cropped picture: pixels, size and PNG file, all of the same picture.
+struct EditedPage {
+    SharedBytes rgba;
+    SharedBytes encoded;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(const EditedPage&) const = default;
+};
+struct PageEditFinished {
+    SharedBytes page;  // the encoded buffer the page had when the edit began; names the page
+    PageEdit edit = PageEdit::None;
+    std::expected<EditedPage, std::string> result;  // or the failure text the notice shows
+    bool operator==(const PageEditFinished&) const = default;
+};
+struct DocumentSaveFinished {
+    Notice notice;
+    // The encoded buffers of the pages that went into the file, in order; empty when nothing
+    // was saved.
+    std::vector<SharedBytes> saved_pages;
+    bool operator==(const DocumentSaveFinished&) const = default;
+};
 
 }  // namespace msg
 
@@ -114,9 +136,10 @@ using SurfaceMessage = std::variant<
     msg::SelectPrinter, msg::SubmitPrint, msg::CancelPrint, msg::OpenScan, msg::SelectScanner, msg::StartScan,
     msg::ScanFinished, msg::SaveScannedPage, msg::SaveScannedDocument, msg::CopyRecognizedText,
     msg::ScanAnotherPage, msg::PreviousPage, msg::NextPage, msg::MovePageEarlier, msg::MovePageLater,
-    msg::RemovePage, msg::RotatePage, msg::ApplyCrop, msg::RecognizePage, msg::RecognitionFinished>;
+    msg::RemovePage, msg::RotatePage, msg::ApplyCrop, msg::RecognizePage, msg::RecognitionFinished,
+    msg::PageEditFinished, msg::DocumentSaveFinished>;
 
-static_assert(std::variant_size_v<SurfaceMessage> == 36);
+static_assert(std::variant_size_v<SurfaceMessage> == 38);
 
 // A deep copy: texts and records are copied; a page's buffers are shared.
 inline SurfaceMessage clone(const SurfaceMessage& message) { return message; }

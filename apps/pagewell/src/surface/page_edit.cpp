@@ -3,6 +3,7 @@
 #include <vips/vips.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -58,6 +59,8 @@ std::expected<Picture, std::string> pixels_of(VipsImage* image) {
     return Picture{std::move(bytes), static_cast<std::uint32_t>(vips_image_get_width(image)),
                    static_cast<std::uint32_t>(vips_image_get_height(image))};
 }
+
+std::atomic<PngEncoder> installed_encoder{nullptr};
 
 // A floating-point pixel edge as an unsigned 32-bit number, clamped to its range.
 std::uint32_t to_edge(double value) {
@@ -136,6 +139,20 @@ std::expected<SharedBytes, std::string> encode_png(const Picture& picture) {
                                                              static_cast<std::uint8_t*>(buffer) + length);
     g_free(buffer);
     return SharedBytes(std::move(bytes));
+}
+
+PngEncoder install_png_encoder(PngEncoder encoder) {
+    PngEncoder before = installed_encoder.exchange(encoder);
+    return before != nullptr ? before : &encode_png;
+}
+
+std::expected<msg::EditedPage, std::string> edit_page(const ScannedPage& page, const EditRequest& request) {
+    auto edited = request.kind == PageEdit::Cropping ? crop_picture(page, request.crop) : rotate_right(page);
+    if (!edited) return std::unexpected(std::move(edited.error()));
+    PngEncoder encoder = installed_encoder.load();
+    auto png = encoder != nullptr ? encoder(*edited) : encode_png(*edited);
+    if (!png) return std::unexpected(std::move(png.error()));
+    return msg::EditedPage{std::move(edited->rgba), std::move(*png), edited->width, edited->height};
 }
 
 }  // namespace pagewell::surface

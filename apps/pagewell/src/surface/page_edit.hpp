@@ -1,12 +1,14 @@
 #pragma once
 
 // Quarter turns and crops of a scanned page's RGBA pixels, and the PNG that then stands for the
-// page. The page itself is not changed here; the caller stores what comes back.
+// page. The page itself is not changed here; the caller stores what comes back. All of it can
+// run on any thread.
 
 #include <cstdint>
 #include <expected>
 #include <string>
 
+#include "surface/message.hpp"
 #include "surface/scanned_page.hpp"
 #include "vask_ui/widget/crop_selection.hpp"
 
@@ -39,5 +41,21 @@ std::expected<Picture, std::string> rotate_right(const ScannedPage& page);
 std::expected<Picture, std::string> crop_picture(const ScannedPage& page, PixelRect rect);
 // The picture as a PNG file in memory, with the codec's default settings.
 std::expected<SharedBytes, std::string> encode_png(const Picture& picture);
+
+// One edit of a page: a quarter turn, or a crop to `crop`.
+struct EditRequest {
+    PageEdit kind = PageEdit::Rotating;
+    PixelRect crop;  // for Cropping only
+};
+
+// The whole edit, as a background job runs it: the new pixels and their PNG, or the failure
+// text for the notice. The page is not changed.
+std::expected<msg::EditedPage, std::string> edit_page(const ScannedPage& page, const EditRequest& request);
+
+// The encoder that edit_page uses: encode_png unless another was installed. Installing one
+// (nullptr puts encode_png back) returns the one before; tests use it to see where encoding
+// runs or to hold an edit while they act.
+using PngEncoder = std::expected<SharedBytes, std::string> (*)(const Picture& picture);
+PngEncoder install_png_encoder(PngEncoder encoder);
 
 }  // namespace pagewell::surface

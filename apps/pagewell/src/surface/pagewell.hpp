@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ public:
     std::size_t page_index = 0;
     bool save_as_document = false;
     bool scanning = false;
+    // The `encoded` buffers of the pages as the last document save wrote them, in order: while
+    // `pages` is still exactly that, the document is safe in its file. Held weakly, so that a
+    // page changed or removed since does not keep its old picture alive.
+    std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> saved_document;
 
     // Widget operations the surface answers itself; the rest are the defaults over `root`.
     std::string type_name() const override;
@@ -122,6 +127,7 @@ private:
     bool poll_save_chooser();
     bool poll_refresh();
     void save_picked(std::filesystem::path path, bool as_document);
+    bool start_save(std::filesystem::path path, bool as_document, OutcomeTexts texts);
 };
 
 // Starts the refresh job on its own thread; absent when the thread could not start.

@@ -1,28 +1,51 @@
 #include <string>
 
+#include "jobs/save_document.hpp"
 #include "jobs/start.hpp"
 #include "pdf/build_pdf.hpp"
+#include "surface/dispatch_scan.hpp"
 #include "surface/file_name.hpp"
 #include "surface/pagewell.hpp"
 
 namespace pagewell::surface {
 
+// Everything slow about a save (building the document's file, writing it) runs in the save job;
+// the window only checks that there is something to save and shows that the save is under way.
 void Pagewell::save_picked(std::filesystem::path path, bool as_document) {
     path = with_default_extension(std::move(path), as_document ? "pdf" : "png");
-    SharedBytes bytes;
-    if (as_document) {
-        bytes = std::make_shared<const std::vector<std::uint8_t>>(pdf::build_pdf_from_scans(pages));
-    } else {
-        // The page under review was left while the chooser was open: there is nothing to save.
-        if (!current_page) return;
-        bytes = current_page->encoded;
-    }
-    if (bytes == nullptr || bytes->empty()) return;
+    // The page under review was left while the chooser was open, or it has no file of its own:
+    // there is nothing to save.
+    if (!as_document && (!current_page || current_page->encoded == nullptr || current_page->encoded->empty()))
+        return;
     const std::string name = utf8_file_name(path).value_or("the page");
     OutcomeTexts texts{as_document ? "Scanned document saved" : "Scanned page saved", "Saved " + name + ".",
                        as_document ? "Could not save scanned document" : "Could not save scanned page",
                        "Choose another location and try again."};
-    jobs::start_save_scanned_file(message_tx.clone(), std::move(path), std::move(bytes), std::move(texts));
+    const bool editing = as_document ? dispatch::any_page_editing(pages)
+                                     : current_page->editing != PageEdit::None;
+    if (editing) {
+        notice = dispatch::failure(std::move(texts.failure_title), std::string(dispatch::kSaveWaitsForEdit));
+    } else if (as_document && !pdf::has_usable_page(pages)) {
+        // The pages were removed while the chooser was open, or none of them has a picture.
+        notice = jobs::nothing_to_save_notice(std::move(texts.failure_title));
+    } else {
+        Notice failed = OutcomeTexts(texts).notice_for(false);
+        if (!start_save(std::move(path), as_document, std::move(texts))) {
+            notice = std::move(failed);
+        } else {
+            notice = Notice{"Saving…", "Saving " + name + ".", true};
+        }
+    }
+    show_scan_screen();
+}
+
+bool Pagewell::start_save(std::filesystem::path path, bool as_document, OutcomeTexts texts) {
+    if (as_document) {
+        // The job gets its own copies of the pages; their pixel buffers are shared, not copied.
+        return jobs::start_save_document(message_tx.clone(), std::move(path), pages, std::move(texts));
+    }
+    return jobs::start_save_scanned_file(message_tx.clone(), std::move(path), current_page->encoded,
+                                         std::move(texts));
 }
 
 }  // namespace pagewell::surface

@@ -10,6 +10,9 @@ namespace pagewell::surface {
 
 using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// A change of the page's picture that a background job is making.
+enum class PageEdit : std::uint8_t { None, Rotating, Cropping };
+
 // One page of the scanned document.
 struct ScannedPage {
     std::string status;    // the line under the page about recognition
@@ -23,6 +26,8 @@ struct ScannedPage {
     std::uint32_t height = 0;
     bool text_stale = false;
     bool recognizing = false;
+    // Set while a rotation or crop of this page runs; the page takes one at a time.
+    PageEdit editing = PageEdit::None;
 
     // Copies the texts, sizes and flags; both buffers are shared.
     ScannedPage clone() const { return *this; }

@@ -5,6 +5,7 @@
 
 #include "pdf/build_pdf.hpp"
 #include "pdf/concat.hpp"
+#include "pdf/deflate.hpp"
 #include "pdf/page_content.hpp"
 #include "test_support.hpp"
 
@@ -160,9 +161,78 @@ TEST(BuildPdf, BuildingFromScansGivesTheBytesOfTheTwoSteps) {
 
     auto two_steps = build_pdf(pdf_pages_from_scans(scans), {1});
     for (unsigned threads : {1u, 4u, 0u}) {
-        EXPECT_TRUE(build_pdf_from_scans(scans, {threads}) == two_steps) << threads << " threads";
+        auto file = build_pdf_from_scans(scans, {threads});
+        ASSERT_TRUE(file.has_value()) << threads << " threads";
+        EXPECT_TRUE(*file == two_steps) << threads << " threads";
     }
 }
+
+// Puts a compressor in place for one test.
+class ScopedCompressor {
+public:
+    explicit ScopedCompressor(PictureCompressor compressor) : before_(install_picture_compressor(compressor)) {}
+    ~ScopedCompressor() { install_picture_compressor(before_); }
+    ScopedCompressor(const ScopedCompressor&) = delete;
+    ScopedCompressor& operator=(const ScopedCompressor&) = delete;
+
+private:
+    PictureCompressor before_;
+};
+
+std::vector<std::uint8_t> never_compresses(std::span<const std::uint8_t>) { return {}; }
+// Fails for the pictures of 5 x 5 pixels only.
+std::vector<std::uint8_t> fails_on_small_pictures(std::span<const std::uint8_t> rgb) {
+    return rgb.size() == 5 * 5 * 3 ? std::vector<std::uint8_t>{} : deflate_zlib(rgb);
+}
+
+struct RefusedDocument {
+    const char* name;
+    std::vector<surface::ScannedPage> (*scans)();
+    PictureCompressor compressor;
+    PdfFailure failure;
+};
+void PrintTo(const RefusedDocument& c, std::ostream* out) { *out << c.name; }
+
+class BuildPdfFromScansRefuses : public ::testing::TestWithParam<RefusedDocument> {};
+
+TEST_P(BuildPdfFromScansRefuses, DocumentsThatWouldNotShowTheirPages) {
+    const RefusedDocument& c = GetParam();
+    ScopedCompressor compressor(c.compressor);
+    const auto scans = c.scans();
+    EXPECT_EQ(has_usable_page(scans), c.failure != PdfFailure::NoUsablePage);
+    for (unsigned threads : {1u, 4u}) {
+        auto file = build_pdf_from_scans(scans, {threads});
+        ASSERT_FALSE(file.has_value()) << threads << " threads";
+        EXPECT_EQ(file.error(), c.failure) << threads << " threads";
+    }
+}
+
+std::vector<surface::ScannedPage> unusable_scans() {
+    auto zero_width = scan_of(patterned_page(3, 3, 1), "zero");
+    zero_width.width = 0;
+    auto short_buffer = scan_of(patterned_page(4, 4, 2), "short");
+    std::const_pointer_cast<std::vector<std::uint8_t>>(short_buffer.rgba)->resize(4 * 4 * 4 - 4);
+    auto long_buffer = scan_of(patterned_page(4, 4, 3), "long");
+    std::const_pointer_cast<std::vector<std::uint8_t>>(long_buffer.rgba)->resize(4 * 4 * 4 + 4);
+    auto no_pixels = scan_of(patterned_page(4, 4, 4), "none");
+    no_pixels.rgba = nullptr;
+    return {zero_width, short_buffer, long_buffer, no_pixels};
+}
+
+std::vector<surface::ScannedPage> mixed_scans() {
+    return {scan_of(patterned_page(8, 6, 5), "big"), scan_of(patterned_page(5, 5, 6), "small")};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, BuildPdfFromScansRefuses,
+    ::testing::Values(
+        RefusedDocument{"NoPages", [] { return std::vector<surface::ScannedPage>{}; }, nullptr,
+                        PdfFailure::NoUsablePage},
+        RefusedDocument{"OnlyUnusablePages", unusable_scans, nullptr, PdfFailure::NoUsablePage},
+        RefusedDocument{"NoPictureCompresses", mixed_scans, never_compresses, PdfFailure::PictureNotCompressed},
+        RefusedDocument{"OnePictureOfTwoDoesNotCompress", mixed_scans, fails_on_small_pictures,
+                        PdfFailure::PictureNotCompressed}),
+    [](const ::testing::TestParamInfo<RefusedDocument>& info) { return std::string(info.param.name); });
 
 TEST(PdfPagesFromScans, DropsAlphaOverWholeGroupsAndCopiesTextAndSize) {
     surface::ScannedPage with_text;

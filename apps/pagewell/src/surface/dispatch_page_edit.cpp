@@ -1,0 +1,111 @@
+#include <algorithm>
+
+#include "jobs/start.hpp"
+#include "surface/dispatch_scan.hpp"
+#include "surface/page_edit.hpp"
+
+namespace pagewell::surface::dispatch {
+
+namespace {
+
+const char* failure_title(PageEdit edit) {
+    return edit == PageEdit::Cropping ? "Could not crop this page" : "Could not rotate this page";
+}
+
+const char* busy_body(PageEdit running) {
+    return running == PageEdit::Cropping ? "The page is still being cropped. Try again when it is done."
+                                         : "The page is still being rotated. Try again when it is done.";
+}
+
+const char* needs_update_status(PageEdit edit) {
+    return edit == PageEdit::Cropping ? "Text recognition needs updating after cropping."
+                                      : "Text recognition needs updating after rotation.";
+}
+
+// A page takes one edit at a time: the next one would start from the picture that is about to
+// be replaced, so it is refused with a notice instead of being lost when the first one lands.
+bool refused_while_editing(Pagewell& s, const ScannedPage& page, PageEdit wanted) {
+    if (page.editing == PageEdit::None) return false;
+    s.notice = failure(failure_title(wanted), busy_body(page.editing));
+    s.show_scan_screen();
+    return true;
+}
+
+// Hands the edit to a job; the page shows that it is being edited until the job answers.
+void start_edit(Pagewell& s, ScannedPage& page, EditRequest request) {
+    if (!jobs::start_page_edit(s.message_tx.clone(), page.clone(), request)) {
+        s.notice = failure(failure_title(request.kind),
+                           "could not update the scanned page: the work could not be started");
+        s.show_scan_screen();
+        return;
+    }
+    page.editing = request.kind;
+    refresh_page_copy(s);
+    s.notice.reset();
+    s.show_scan_screen();
+}
+
+}  // namespace
+
+bool any_page_editing(const std::vector<ScannedPage>& pages) {
+    return std::ranges::any_of(pages, [](const ScannedPage& page) { return page.editing != PageEdit::None; });
+}
+
+void rotate_page(Pagewell& s) {
+    ScannedPage* page = page_at_index(s);
+    if (page == nullptr) {
+        s.show_scan_screen();
+        return;
+    }
+    if (refused_while_editing(s, *page, PageEdit::Rotating)) return;
+    start_edit(s, *page, EditRequest{PageEdit::Rotating, {}});
+}
+
+void apply_crop(Pagewell& s) {
+    const CropSelection selection = s.crop.get();
+    if (selection == kWholePage) return;
+    ScannedPage* page = page_at_index(s);
+    if (page == nullptr) {
+        s.show_scan_screen();
+        return;
+    }
+    if (refused_while_editing(s, *page, PageEdit::Cropping)) return;
+    if (!crop_selection_valid(selection)) {
+        s.notice = failure("Could not crop this page", "crop selection was invalid");
+        s.show_scan_screen();
+        return;
+    }
+    start_edit(s, *page, EditRequest{PageEdit::Cropping, crop_rectangle(selection, page->width, page->height)});
+}
+
+void page_edit_finished(Pagewell& s, msg::PageEditFinished& m) {
+    // The page is found by its picture, wherever it has moved since; a page removed meanwhile
+    // takes nothing.
+    auto found = std::ranges::find_if(s.pages, [&](const ScannedPage& page) { return page.encoded == m.page; });
+    if (found == s.pages.end()) return;
+    ScannedPage& page = *found;
+    const bool shown = static_cast<std::size_t>(found - s.pages.begin()) == s.page_index;
+    page.editing = PageEdit::None;
+    if (m.result) {
+        // Pixels, size and file change together, so the page never describes two pictures.
+        page.width = m.result->width;
+        page.height = m.result->height;
+        page.rgba = std::move(m.result->rgba);
+        page.encoded = std::move(m.result->encoded);
+        page.text.reset();
+        page.status = needs_update_status(m.edit);
+        page.text_stale = true;
+        page.recognizing = false;
+        s.notice.reset();
+        // The selection was drawn on the old picture of the page on screen.
+        if (shown && s.current_page && m.edit == PageEdit::Cropping) reset_crop(s);
+    } else {
+        s.notice = failure(failure_title(m.edit), std::move(m.result.error()));
+    }
+    // Only a page under review is on screen; elsewhere the change shows when the page is next.
+    if (!s.current_page) return;
+    if (shown) refresh_page_copy(s);
+    s.show_scan_screen();
+}
+
+}  // namespace pagewell::surface::dispatch

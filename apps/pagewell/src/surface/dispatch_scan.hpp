@@ -1,0 +1,33 @@
+#pragma once
+
+// The scan dispatcher's helpers that its files share, and the handlers of page edits.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "surface/dispatch.hpp"
+
+namespace pagewell::surface::dispatch {
+
+inline constexpr vask_ui::widget::image_crop::CropSelection kWholePage{0.0, 0.0, 1.0, 1.0};
+
+inline ScannedPage* page_at_index(Pagewell& s) {
+    return s.page_index < s.pages.size() ? &s.pages[s.page_index] : nullptr;
+}
+inline void refresh_page_copy(Pagewell& s) { s.current_page = copy_shown_page(page_at_index(s)); }
+inline void reset_crop(Pagewell& s) { (void)s.crop.publish(kWholePage); }
+inline Notice failure(std::string title, std::string body) { return Notice{std::move(title), std::move(body), false}; }
+
+// True while a rotation or crop of one of the pages is under way.
+bool any_page_editing(const std::vector<ScannedPage>& pages);
+
+// The body of the notice that refuses a save while a page is being edited.
+inline constexpr std::string_view kSaveWaitsForEdit =
+    "A page is still being rotated or cropped. Save again when it is done.";
+
+void rotate_page(Pagewell& s);
+void apply_crop(Pagewell& s);
+void page_edit_finished(Pagewell& s, msg::PageEditFinished& finished);
+
+}  // namespace pagewell::surface::dispatch
