@@ -105,7 +105,7 @@ Status cups_print_document(std::string_view queue, const std::filesystem::path& 
     const int flags = ::fcntl(in.fd, F_GETFL);
     if (flags >= 0) ::fcntl(in.fd, F_SETFL, flags & ~O_NONBLOCK);
 
-    auto session = CupsSession::open();
+    auto session = CupsSession::open(Wait::Upload);
     if (!session) return std::unexpected(session.error());
     const std::string uri = CupsSession::printer_uri(queue);
     auto req = CupsSession::request(IPP_OP_PRINT_JOB);
