@@ -2,6 +2,7 @@
 
 #include "jobs/start.hpp"
 #include "pdf/build_pdf.hpp"
+#include "surface/dispatch.hpp"
 #include "surface/file_name.hpp"
 #include "surface/pagewell.hpp"
 
@@ -22,7 +23,9 @@ void Pagewell::save_picked(std::filesystem::path path, bool as_document) {
     OutcomeTexts texts{as_document ? "Scanned document saved" : "Scanned page saved", "Saved " + name + ".",
                        as_document ? "Could not save scanned document" : "Could not save scanned page",
                        "Choose another location and try again."};
-    jobs::start_save_scanned_file(message_tx.clone(), std::move(path), std::move(bytes), std::move(texts));
+    dispatch::start_notice_job(*this, std::move(texts), [&](OutcomeTexts t) {
+        return jobs::start_save_scanned_file(message_tx.clone(), std::move(path), std::move(bytes), std::move(t));
+    });
 }
 
 }  // namespace pagewell::surface
