@@ -16,10 +16,22 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// The real print server client; the scanners come from the fake, so no scanner library is loaded.
+class RealPrintServer : public hp::testing::FakeService {
+public:
+    hp::Result<std::vector<hp::PrintQueue>> queues() override { return real_->queues(); }
+    hp::Result<std::vector<hp::PrintJob>> jobs() override { return real_->jobs(); }
+
+private:
+    std::shared_ptr<hp::Service> real_ = hp::make_system_service();
+};
+
 TEST(SilentPrintServer, TheDashboardAppearsWithTheServiceProblemWithinTheBound) {
     pagewell::testing::SilentServer server;
     pagewell::testing::ScopedEnv pointed("CUPS_SERVER", server.address());
-    hostops::printing::install_service(nullptr);  // the real print server client
+    auto service = std::make_shared<RealPrintServer>();
+    service->set_scanners(std::vector<hp::ScannerDevice>{{"test:0", "Desk scanner"}});
+    hp::install_service(service);
     Pagewell surface = Pagewell::for_scene(scenes::PreviewScene::AllReady);
 
     const auto started = Clock::now();
@@ -46,6 +58,7 @@ TEST(SilentPrintServer, TheDashboardAppearsWithTheServiceProblemWithinTheBound) 
         if (auto id = widget->widget_id()) ids.push_back(*id);
     }
     EXPECT_NE(std::ranges::find(ids, std::string("pagewell.service.retry")), ids.end()) << "Try again";
+    hp::install_service(nullptr);
 }
 
 }  // namespace
