@@ -18,7 +18,7 @@ void run_refresh(vask_ui::channel::Sender<surface::DeviceSnapshot> sender);
 // How long a refresh waits for each part; a few seconds unless a test sets it shorter.
 std::chrono::milliseconds refresh_limit();
 void set_refresh_limit(std::chrono::milliseconds limit);
-inline constexpr std::chrono::milliseconds default_refresh_limit{6000};
+inline constexpr std::chrono::milliseconds default_refresh_limit{8000};
 
 // A snapshot whose three parts all failed with `why`.
 surface::DeviceSnapshot failed_snapshot(const std::string& why);

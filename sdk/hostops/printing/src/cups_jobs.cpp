@@ -53,7 +53,7 @@ Result<int> job_state_of(CupsSession& session, const JobRef& ref) {
 Status job_operation(std::string_view job_id, ipp_op_t op_for_held, ipp_op_t op_otherwise) {
     const auto ref = parse_job_id(job_id);
     if (!ref) return std::unexpected("malformed job id");
-    auto session = CupsSession::open();
+    auto session = CupsSession::open(Wait::Change);
     if (!session) return std::unexpected(session.error());
     auto state = job_state_of(*session, *ref);
     if (!state) return std::unexpected(state.error());

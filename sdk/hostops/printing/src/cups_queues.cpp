@@ -72,7 +72,7 @@ std::optional<DeviceAnswer> ask_device(const std::string& device_uri) {
 
 Status simple(ipp_op_t op, std::string_view queue, bool admin) {
     if (!valid_queue_name(queue)) return std::unexpected("malformed queue name");
-    auto session = CupsSession::open();
+    auto session = CupsSession::open(Wait::Change);
     if (!session) return std::unexpected(session.error());
     auto req = CupsSession::request(op);
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,

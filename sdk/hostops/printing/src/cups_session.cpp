@@ -25,6 +25,7 @@ int give_up(http_t* http, void* data) {
 struct TimeoutsSetting {
     std::atomic<std::chrono::milliseconds::rep> connect{Timeouts{}.connect.count()};
     std::atomic<std::chrono::milliseconds::rep> status{Timeouts{}.status.count()};
+    std::atomic<std::chrono::milliseconds::rep> change{Timeouts{}.change.count()};
     std::atomic<std::chrono::milliseconds::rep> upload{Timeouts{}.upload.count()};
 };
 
@@ -42,13 +43,14 @@ namespace hostops::printing {
 Timeouts timeouts() {
     auto& s = detail::setting();
     return Timeouts{std::chrono::milliseconds(s.connect.load()), std::chrono::milliseconds(s.status.load()),
-                    std::chrono::milliseconds(s.upload.load())};
+                    std::chrono::milliseconds(s.change.load()), std::chrono::milliseconds(s.upload.load())};
 }
 
 void set_timeouts(const Timeouts& timeouts) {
     auto& s = detail::setting();
     s.connect.store(timeouts.connect.count());
     s.status.store(timeouts.status.count());
+    s.change.store(timeouts.change.count());
     s.upload.store(timeouts.upload.count());
 }
 
@@ -75,7 +77,10 @@ Result<CupsSession> CupsSession::open(Wait wait) {
         return std::unexpected(std::string("cannot reach the print server: ") + cupsLastErrorString());
     }
     auto watch = std::make_unique<SilenceWatch>();
-    give_up_after(http, wait == Wait::Upload ? limits.upload : limits.status, watch.get());
+    const std::chrono::milliseconds limit = wait == Wait::Upload   ? limits.upload
+                                            : wait == Wait::Change ? limits.change
+                                                                   : limits.status;
+    give_up_after(http, limit, watch.get());
     return CupsSession(HttpPtr(http), std::move(watch));
 }
 

@@ -32,9 +32,10 @@ struct SilenceWatch {
 };
 void give_up_after(http_t* http, std::chrono::milliseconds limit, SilenceWatch* watch);
 
-// What a call on a connection may wait without progress: a few seconds for a status request or
-// a change, longer while a document is sent (Timeouts).
-enum class Wait { Status, Upload };
+// What a call on a connection may wait without progress (Timeouts): a few seconds for a status
+// request, longer for a change (the server may be busy with another), longest while a document
+// is sent.
+enum class Wait { Status, Change, Upload };
 
 class CupsSession {
 public:

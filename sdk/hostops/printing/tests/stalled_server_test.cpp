@@ -49,7 +49,7 @@ std::pair<Clock::duration, std::string> timed(Call call) {
     return {Clock::now() - started, result ? std::string() : result.error()};
 }
 
-constexpr Timeouts kShort{1000ms, 500ms, 500ms};
+constexpr Timeouts kShort{1000ms, 500ms, 500ms, 500ms};
 
 TEST_F(StalledServer, AnUploadThatStopsMovingFailsWithinItsTimeOut) {
     SilentServer server(16 * 1024);  // reads the start of the upload, then nothing more

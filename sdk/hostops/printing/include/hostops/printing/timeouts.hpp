@@ -2,7 +2,8 @@
 
 // How long a call waits on the print server before it gives up. Every wait is one without
 // progress: a large document that keeps moving may take as long as it needs. A call that gives
-// up fails with `server_silent` as its failure text.
+// up fails with `server_silent` as its failure text; it ends about a second after its limit,
+// since the print library first waits a second of its own for the server to take the request.
 
 #include <chrono>
 #include <string_view>
@@ -11,7 +12,8 @@ namespace hostops::printing {
 
 struct Timeouts {
     std::chrono::milliseconds connect{3000};  // opening the connection
-    std::chrono::milliseconds status{3000};   // a status request or a change, and its answer
+    std::chrono::milliseconds status{5000};   // a status request (queues, jobs) and its answer
+    std::chrono::milliseconds change{15000};  // a change (preferred printer, pause, cancel, ...)
     std::chrono::milliseconds upload{30000};  // sending a document, and the answer to it
 };
 
