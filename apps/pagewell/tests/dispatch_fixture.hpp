@@ -82,7 +82,7 @@ inline std::string screen_of(vask_ui::widget::Widget& root) {
     if (has("pagewell.scan.rotate")) return "scan review";
     if (has("pagewell.scan.cancel")) return "scan capture";
     if (has("pagewell.print.cancel")) return "print";
-    if (has("pagewell.history.open")) return "dashboard";
+    if (has("pagewell.history.open") || has("pagewell.diagnostics.open")) return "dashboard";
     if (has("pagewell.add.first")) return "welcome";
     if (has("pagewell.device.default")) return "printer controls";
     if (screens::testing::has_text(root, "Print queue")) return "queue";

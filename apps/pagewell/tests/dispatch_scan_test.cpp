@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 #include "dispatch_fixture.hpp"
@@ -244,6 +245,7 @@ TEST_F(ScanDispatchTest, CopyRecognizedTextCopiesTheTrimmedTextOnly) {
     vask_ui::text_selection::install_clipboard([&](std::string text) {
         std::lock_guard lock(mutex);
         copied.push_back(std::move(text));
+        return true;
     });
     review(1, 0);
     for (std::optional<std::string> text : {std::optional<std::string>(" \n\t "), std::optional<std::string>()}) {
@@ -257,6 +259,31 @@ TEST_F(ScanDispatchTest, CopyRecognizedTextCopiesTheTrimmedTextOnly) {
     EXPECT_EQ(vask_ui::text_selection::last_copied_text(), "Dear Sam,\nthanks.");
     EXPECT_EQ(surface->notice, (Notice{"Text copied", "Paste the recognized text into any app.", true}));
     EXPECT_EQ(screen(), "scan review");
+    vask_ui::text_selection::install_clipboard(nullptr);
+}
+
+TEST_F(ScanDispatchTest, ACopyThatDoesNotReachTheClipboardSaysSoInsteadOfTextCopied) {
+    struct Case {
+        const char* name;
+        std::function<bool(std::string)> clipboard;
+    };
+    const std::vector<Case> cases = {
+        {"the clipboard refuses", [](std::string) { return false; }},
+        {"there is no clipboard", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vask_ui::text_selection::install_clipboard(c.clipboard);
+        review(1, 0);
+        surface->notice.reset();
+        surface->current_page->text = "Never copied, " + std::string(c.name);
+        surface->apply_message(msg::CopyRecognizedText{});
+        EXPECT_EQ(surface->notice,
+                  (Notice{"Could not copy the text", "The clipboard is not available. Try again.", false}));
+        EXPECT_NE(vask_ui::text_selection::last_copied_text(), *surface->current_page->text);
+        EXPECT_EQ(screen(), "scan review");
+        EXPECT_EQ(banner_title(*surface->root), "Could not copy the text");
+    }
     vask_ui::text_selection::install_clipboard(nullptr);
 }
 

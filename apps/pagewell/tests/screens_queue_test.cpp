@@ -111,11 +111,31 @@ TEST_F(QueueScreen, PendingCancelTurnsThatJobsCancelIntoConfirmation) {
               std::optional<std::string>("It will be removed from the printer. This cannot be undone."));
 }
 
-TEST_F(QueueScreen, PendingCancelOfAJobThatHasLeftStillWarnsButConfirmsNothing) {
-    BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-41", 2)}), "Studio_printer-7");
-    EXPECT_EQ(find_all<Banner>(*screen).size(), 1u);
-    EXPECT_EQ(button_labelled(*screen, "Confirm cancel"), nullptr);
-    EXPECT_NE(button_labelled(*screen, "Cancel"), nullptr);
+TEST_F(QueueScreen, APendingCancelThatNoCardCanConfirmDoesNotWarn) {
+    // The warning asks about one document; without a card to confirm it on, it asks nothing.
+    struct Case {
+        const char* name;
+        surface::DeviceSnapshot snapshot;
+    };
+    std::vector<hp::PrintJob> many;
+    for (int i = 0; i < 30; ++i) many.push_back(make_job("Studio_printer-" + std::to_string(i), 1));
+    const std::vector<Case> cases = {
+        {"the job has left the list", snapshot_of({make_job("Studio_printer-41", 2)})},
+        {"the job has printed", snapshot_of({make_job("Studio_printer-7", 6), make_job("Studio_printer-41", 2)})},
+        {"the job is past the cards shown", snapshot_of(many)},
+        {"the documents could not be checked",
+         surface::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
+                                 std::vector<hp::ScannerDevice>{}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool many_jobs = c.snapshot.jobs && c.snapshot.jobs->size() == 30;
+        const std::string pending = many_jobs ? "Studio_printer-27" : "Studio_printer-7";
+        BoxedWidget screen = build(c.snapshot, pending);
+        for (const Banner* banner : find_all<Banner>(*screen)) EXPECT_NE(banner->title(), "Cancel this document?");
+        EXPECT_EQ(button_labelled(*screen, "Confirm cancel"), nullptr);
+        EXPECT_FALSE(asks_to_confirm(c.snapshot, pending));
+    }
 }
 
 TEST_F(QueueScreen, ShowsTheFirst24Jobs) {
@@ -151,17 +171,24 @@ TEST_F(QueueScreen, BannersStandInOrderAboveTheList) {
     const surface::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
                                          std::vector<hp::ScannerDevice>{}};
     BoxedWidget screen = build(failed, "Studio_printer-1", surface::Notice{"Printed", "All done.", true});
-    const std::vector<const Widget*> pieces = screen_column(*screen).children();
-    ASSERT_EQ(pieces.size(), 9u);  // header, gap, notice, gap, problem, gap, warning, gap, empty card
+    std::vector<const Widget*> pieces = screen_column(*screen).children();
+    ASSERT_EQ(pieces.size(), 7u);  // header, gap, notice, gap, problem, gap, empty card
     const auto* notice = dynamic_cast<const Banner*>(pieces[2]);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->kind(), vask_ui::widget::banner::kSuccess);
     EXPECT_EQ(notice->title(), "Printed");
     EXPECT_TRUE(has_text(*pieces[4], "Print jobs couldn't be checked"));
-    const auto* warning = dynamic_cast<const Banner*>(pieces[6]);
+    EXPECT_TRUE(has_text(*pieces[6], "Nothing waiting"));
+
+    BoxedWidget confirming = build(snapshot_of({make_job("Studio_printer-1", 1)}), "Studio_printer-1",
+                                   surface::Notice{"Printed", "All done.", true});
+    pieces = screen_column(*confirming).children();
+    ASSERT_EQ(pieces.size(), 7u);  // header, gap, notice, gap, warning, gap, cards
+    EXPECT_EQ(dynamic_cast<const Banner*>(pieces[2])->title(), "Printed");
+    const auto* warning = dynamic_cast<const Banner*>(pieces[4]);
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->kind(), vask_ui::widget::banner::kWarning);
-    EXPECT_TRUE(has_text(*pieces[8], "Nothing waiting"));
+    EXPECT_NE(dynamic_cast<const vask_ui::widget::card::CardGrid*>(pieces[6]), nullptr);
 }
 
 TEST_F(QueueScreen, PageTileAndProgressFollowTheCounts) {
@@ -201,6 +228,17 @@ TEST_F(QueueScreen, PageTileAndProgressFollowTheCounts) {
         if (!c.done || !c.total) {
             EXPECT_EQ(bars[0]->fraction(), 0.0);
         }
+    }
+}
+
+TEST_F(QueueScreen, APrintedJobsBarIsFullWithOrWithoutPageCounts) {
+    for (const auto total : {std::optional<std::uint32_t>(), std::optional<std::uint32_t>(3)}) {
+        hp::PrintJob job = make_job("Studio_printer-42", 6);
+        job.pages_total = total;
+        BoxedWidget screen = build(snapshot_of({job}));
+        const auto bars = find_all<ProgressBar>(*screen);
+        ASSERT_EQ(bars.size(), 1u);
+        EXPECT_DOUBLE_EQ(bars[0]->fraction(), 1.0) << total.value_or(0);
     }
 }
 

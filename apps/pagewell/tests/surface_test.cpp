@@ -20,6 +20,7 @@ namespace hp = hostops::printing;
 class GatedService : public hp::Service {
 public:
     std::atomic<int> queue_calls{0};
+    std::atomic<int> queue_answers{0};
     std::atomic<int> job_calls{0};
     std::atomic<int> scanner_calls{0};
 
@@ -34,6 +35,7 @@ public:
     hp::Result<std::vector<hp::PrintQueue>> queues() override {
         ++queue_calls;
         wait();
+        ++queue_answers;
         return std::unexpected(std::string("print server is down"));
     }
     hp::Result<std::vector<hp::PrintJob>> jobs() override {
@@ -76,8 +78,12 @@ protected:
     void TearDown() override {
         service->release();
         // Every refresh this test started must be over before the next test installs its own
-        // service, or a late call would land there.
-        for (int i = 0; i < 10000 && service->scanner_calls < surfaces_made; ++i) {
+        // service, or a late call would land there. Each asks for the queues once of its own
+        // (refreshes at the same time may share one scanner lookup).
+        const auto over = [&] {
+            return service->queue_answers >= surfaces_made && (surfaces_made == 0 || service->scanner_calls >= 1);
+        };
+        for (int i = 0; i < 10000 && !over(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         hp::install_service(nullptr);

@@ -23,7 +23,7 @@ std::expected<surface::msg::Recognized, std::string> recognize(const std::string
     if (!page && page.error().kind == ocr::PageDecodeErrorKind::Incomplete) {
         return std::unexpected(std::string("The scanned page pixels were incomplete."));
     }
-    const std::string failed = "Text could not be recognized on this page.";
+    const std::string failed(recognition_failed);
     if (!page) return std::unexpected(failed);
 
     auto result = ocr::recognize_page(*page, surface::RecognitionLanguage::code_for_name(language));

@@ -1,12 +1,26 @@
 #pragma once
 
+#include <chrono>
+#include <string>
+
 #include "surface/records.hpp"
 #include "vask_ui/channel.hpp"
 
 namespace pagewell::jobs {
 
-// Asks the print service for queues, then jobs, then scanners (each whatever the one before
-// answered) and sends the three answers together.
+// Asks the print service for queues and jobs and the scanner library for scanners, each on its
+// own thread and all at once, and sends the three answers together. A part that has not answered
+// within the refresh limit counts as that part's failure, so the refresh always answers within
+// the limit however the print server or a scanner behaves. A scanner lookup cannot be stopped:
+// one that is still running is waited for again instead of starting another beside it.
 void run_refresh(vask_ui::channel::Sender<surface::DeviceSnapshot> sender);
+
+// How long a refresh waits for each part; a few seconds unless a test sets it shorter.
+std::chrono::milliseconds refresh_limit();
+void set_refresh_limit(std::chrono::milliseconds limit);
+inline constexpr std::chrono::milliseconds default_refresh_limit{8000};
+
+// A snapshot whose three parts all failed with `why`.
+surface::DeviceSnapshot failed_snapshot(const std::string& why);
 
 }  // namespace pagewell::jobs

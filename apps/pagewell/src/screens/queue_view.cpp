@@ -103,6 +103,14 @@ std::string queue_state_label(JobState state) {
     }
 }
 
+bool asks_to_confirm(const surface::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel) {
+    // The warning goes with a card that offers "Confirm cancel", never on its own.
+    if (!pending_cancel || !snapshot.jobs) return false;
+    const std::size_t shown = std::min(snapshot.jobs->size(), queue_job_limit);
+    return std::any_of(snapshot.jobs->begin(), snapshot.jobs->begin() + static_cast<std::ptrdiff_t>(shown),
+                       [&](const PrintJob& job) { return job.id == *pending_cancel && offers_cancel(job.state); });
+}
+
 BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender,
                        const std::optional<std::string>& pending_cancel, const std::optional<surface::Notice>& notice) {
     Column screen = Column().push(page_header("Print queue", "Every document, in one place", sender)).push(gap(20));
@@ -110,7 +118,7 @@ BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSen
     if (std::optional<BoxedWidget> problem = service_problem_banner(failed_areas(snapshot, false, true, false), sender)) {
         screen = std::move(screen).push(std::move(*problem)).push(gap(14));
     }
-    if (pending_cancel) {
+    if (asks_to_confirm(snapshot, pending_cancel)) {
         Banner warning = Banner::warning("Cancel this document?")
                              .with_message("It will be removed from the printer. This cannot be undone.");
         screen = std::move(screen).push(std::move(warning)).push(gap(14));

@@ -17,6 +17,9 @@ inline constexpr std::size_t queue_job_limit = 24;
 // The queue screen's word for a job's state.
 std::string queue_state_label(hostops::printing::JobState state);
 
+// Whether the screen asks to confirm the pending cancel: only while a shown card offers it.
+bool asks_to_confirm(const surface::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel);
+
 BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender,
                        const std::optional<std::string>& pending_cancel, const std::optional<surface::Notice>& notice);
 

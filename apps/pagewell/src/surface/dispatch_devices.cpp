@@ -6,7 +6,6 @@
 #include "screens/history_view.hpp"
 #include "screens/labels.hpp"
 #include "screens/printer_controls_view.hpp"
-#include "screens/queue_view.hpp"
 #include "screens/welcome_loading.hpp"
 #include "surface/dispatch.hpp"
 
@@ -36,11 +35,6 @@ OutcomeTexts toggle_printer_texts(bool enabled) {
             "Nothing changed. Check the printer connection and try again."};
 }
 
-void show_queue(Pagewell& s) {
-    if (!s.snapshot) return;
-    s.root = screens::queue_view(*s.snapshot, s.message_tx, s.pending_cancel, s.notice);
-}
-
 }  // namespace
 
 void apply_device_message(Pagewell& s, SurfaceMessage message) {
@@ -56,7 +50,7 @@ void apply_device_message(Pagewell& s, SurfaceMessage message) {
                 s.scanning = false;
                 s.show_main_screen();
             },
-            [&](msg::ShowQueue&) { show_queue(s); },
+            [&](msg::ShowQueue&) { s.show_queue_screen(); },
             [&](msg::ShowHistory&) {
                 if (s.snapshot) s.root = screens::history_view(*s.snapshot, s.message_tx);
             },
@@ -65,16 +59,20 @@ void apply_device_message(Pagewell& s, SurfaceMessage message) {
             },
             [&](msg::FindPrinters&) {
                 s.root = screens::add_printer_view(std::nullopt, s.message_tx);
-                jobs::start_discovery(s.message_tx.clone());
+                if (!jobs::start_discovery(s.message_tx.clone())) {
+                    // The search could not begin: the screen stops searching and says so.
+                    s.message_tx.send(msg::DiscoveryFinished{std::unexpected("printer discovery could not start")});
+                }
             },
             [&](msg::DiscoveryFinished& m) {
                 s.root = screens::add_printer_view(std::optional<screens::DiscoveryResult>(std::move(m.result)),
                                                    s.message_tx);
             },
             [&](msg::AddPrinter& m) {
-                OutcomeTexts texts = add_printer_texts(m.printer.name);
-                jobs::start_add_printer(s.message_tx.clone(), std::move(m.printer.uri), std::move(m.printer.name),
-                                        std::move(texts));
+                start_notice_job(s, add_printer_texts(m.printer.name), [&](OutcomeTexts texts) {
+                    return jobs::start_add_printer(s.message_tx.clone(), std::move(m.printer.uri),
+                                                   std::move(m.printer.name), std::move(texts));
+                });
             },
             [&](msg::ShowPrinter& m) {
                 if (!s.snapshot || !s.snapshot->queues) return;
@@ -86,28 +84,39 @@ void apply_device_message(Pagewell& s, SurfaceMessage message) {
                 }
             },
             [&](msg::SetDefaultPrinter& m) {
-                OutcomeTexts texts = default_printer_texts(m.queue);
-                jobs::start_set_default(s.message_tx.clone(), std::move(m.queue), std::move(texts));
+                start_notice_job(s, default_printer_texts(m.queue), [&](OutcomeTexts texts) {
+                    return jobs::start_set_default(s.message_tx.clone(), std::move(m.queue), std::move(texts));
+                });
             },
             [&](msg::SetPrinterEnabled& m) {
-                jobs::start_set_enabled(s.message_tx.clone(), std::move(m.queue), m.enabled,
-                                        toggle_printer_texts(m.enabled));
+                start_notice_job(s, toggle_printer_texts(m.enabled), [&](OutcomeTexts texts) {
+                    return jobs::start_set_enabled(s.message_tx.clone(), std::move(m.queue), m.enabled,
+                                                   std::move(texts));
+                });
             },
             [&](msg::RequestCancelJob& m) {
                 s.pending_cancel = std::move(m.job_id);
-                show_queue(s);
+                s.show_queue_screen();
             },
             [&](msg::CancelJob& m) {
                 s.pending_cancel.reset();
-                jobs::start_cancel_job(s.message_tx.clone(), std::move(m.job_id),
-                                       OutcomeTexts{"Document canceled", "It was removed from the printer.",
-                                                    "Could not cancel document",
-                                                    "The document may still print. Check the queue and try again."});
+                start_notice_job(s,
+                                 OutcomeTexts{"Document canceled", "It was removed from the printer.",
+                                              "Could not cancel document",
+                                              "The document may still print. Check the queue and try again."},
+                                 [&](OutcomeTexts texts) {
+                                     return jobs::start_cancel_job(s.message_tx.clone(), std::move(m.job_id),
+                                                                   std::move(texts));
+                                 });
             },
             [&](msg::RetryJob& m) {
-                jobs::start_retry_job(s.message_tx.clone(), std::move(m.job_id),
-                                      OutcomeTexts{"Document sent again", "It is back in the print queue.",
-                                                   "Could not try again", "Check the printer, then try again."});
+                start_notice_job(s,
+                                 OutcomeTexts{"Document sent again", "It is back in the print queue.",
+                                              "Could not try again", "Check the printer, then try again."},
+                                 [&](OutcomeTexts texts) {
+                                     return jobs::start_retry_job(s.message_tx.clone(), std::move(m.job_id),
+                                                                  std::move(texts));
+                                 });
             },
             [&](msg::OperationFinished& m) {
                 s.notice = std::move(m.notice);

@@ -67,8 +67,10 @@ void submit_print(Pagewell& s) {
     OutcomeTexts texts{"Document sent to printer", name + " was sent to " + printer + ".",
                        "Could not print document",
                        name + " was not sent. Check the printer and try again."};
-    jobs::start_print_document(s.message_tx.clone(), std::move(*queue), std::move(*document), copies, two_sided,
-                               std::move(texts));
+    start_notice_job(s, std::move(texts), [&](OutcomeTexts t) {
+        return jobs::start_print_document(s.message_tx.clone(), std::move(*queue), std::move(*document), copies,
+                                          two_sided, std::move(t));
+    });
 }
 
 }  // namespace

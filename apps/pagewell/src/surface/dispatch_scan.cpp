@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "jobs/recognize.hpp"
 #include "jobs/start.hpp"
 #include "surface/dispatch_scan.hpp"
 #include "vask_ui/portal/clipboard.hpp"
@@ -118,8 +119,11 @@ void apply_scan_message(Pagewell& s, SurfaceMessage message) {
                 const RecognitionLanguage language = RecognitionLanguage::for_index(s.language_index.get());
                 s.scanning = true;
                 s.show_scan_screen();
-                jobs::start_scan(s.message_tx.clone(), *s.chosen_scanner, std::string(language.code),
-                                 std::string(language.display_name), settings);
+                if (!jobs::start_scan(s.message_tx.clone(), *s.chosen_scanner, std::string(language.code),
+                                      std::string(language.display_name), settings)) {
+                    // Answered as a failed scan, so "Scan page" comes back with the failure notice.
+                    s.message_tx.send(msg::ScanFinished{std::unexpected("the scan could not start")});
+                }
             },
             [&](msg::ScanFinished& m) {
                 s.scanning = false;
@@ -147,8 +151,11 @@ void apply_scan_message(Pagewell& s, SurfaceMessage message) {
                 if (!s.current_page || !s.current_page->text) return;
                 const std::string_view text = trimmed(*s.current_page->text);
                 if (text.empty()) return;
-                vask_ui::text_selection::clipboard_copy(text);
-                s.notice = Notice{"Text copied", "Paste the recognized text into any app.", true};
+                if (vask_ui::text_selection::clipboard_copy(text)) {
+                    s.notice = Notice{"Text copied", "Paste the recognized text into any app.", true};
+                } else {
+                    s.notice = failure("Could not copy the text", "The clipboard is not available. Try again.");
+                }
                 s.show_scan_screen();
             },
             [&](msg::ScanAnotherPage&) {
@@ -194,8 +201,12 @@ void apply_scan_message(Pagewell& s, SurfaceMessage message) {
                 const ScannedPage job_page = page->clone();
                 refresh_page_copy(s);
                 s.show_scan_screen();
-                jobs::start_recognition(s.message_tx.clone(), job_page.language, job_page.rgba, job_page.encoded,
-                                        job_page.width, job_page.height);
+                if (!jobs::start_recognition(s.message_tx.clone(), job_page.language, job_page.rgba,
+                                             job_page.encoded, job_page.width, job_page.height)) {
+                    // Answered as a failed recognition: the page is free again and the notice says so.
+                    s.message_tx.send(msg::RecognitionFinished{
+                        job_page.encoded, std::unexpected(std::string(jobs::recognition_failed))});
+                }
             },
             [&](msg::RecognitionFinished& m) { recognition_finished(s, m); },
             [&](msg::PageEditFinished& m) { page_edit_finished(s, m); },

@@ -1,10 +1,13 @@
 #include "surface/pagewell.hpp"
 
+#include <algorithm>
 #include <utility>
 
+#include "jobs/refresh.hpp"
 #include "jobs/start.hpp"
 #include "screens/dashboard_view.hpp"
 #include "screens/print_view.hpp"
+#include "screens/queue_view.hpp"
 #include "screens/scan_view.hpp"
 #include "screens/welcome_loading.hpp"
 #include "surface/dispatch.hpp"
@@ -17,7 +20,10 @@ using namespace vask_ui;
 
 std::optional<Receiver<DeviceSnapshot>> start_refresh_thread() {
     auto [tx, rx] = channel::make_channel<DeviceSnapshot>();
-    if (!jobs::start_refresh(std::move(tx))) return std::nullopt;
+    // Kept so that a refresh that cannot start still answers: with every part failed, which
+    // brings the main screen with its service-problem banner and "Try again".
+    Sender<DeviceSnapshot> unstarted = tx.clone();
+    if (!jobs::start_refresh(std::move(tx))) unstarted.send(jobs::failed_snapshot("the refresh could not start"));
     return std::move(rx);
 }
 
@@ -81,6 +87,29 @@ void Pagewell::show_print_screen() {
     root = std::move(next);
 }
 
+void Pagewell::show_queue_screen() {
+    if (!snapshot.has_value()) return;
+    BoxedWidget next = screens::queue_view(*snapshot, message_tx, pending_cancel, notice);
+    root = std::move(next);
+    queue_screen_ = root.get();
+}
+
+void Pagewell::forget_cancel_if_queue_left(const Widget* root_before) {
+    if (root.get() == root_before || root.get() == queue_screen_) return;
+    queue_screen_ = nullptr;
+    pending_cancel.reset();
+}
+
+void Pagewell::show_failure_notice() noexcept {
+    try {
+        notice = Notice{"Something went wrong", "Pagewell could not finish that step. Your scanned pages are kept.",
+                        false};
+        show_main_screen();
+    } catch (...) {
+        // The screen on show stays; the notice waits for the next screen that can be built.
+    }
+}
+
 // The last message of the device group and of the print group.
 constexpr std::size_t kLastDeviceMessage = 14;
 constexpr std::size_t kLastPrintMessage = 18;
@@ -88,6 +117,7 @@ static_assert(std::is_same_v<std::variant_alternative_t<kLastDeviceMessage, Surf
 static_assert(std::is_same_v<std::variant_alternative_t<kLastPrintMessage, SurfaceMessage>, msg::CancelPrint>);
 
 void Pagewell::apply_message(SurfaceMessage message) {
+    const Widget* before = root.get();
     const std::size_t number = message.index();
     if (number <= kLastDeviceMessage) {
         dispatch::apply_device_message(*this, std::move(message));
@@ -96,6 +126,7 @@ void Pagewell::apply_message(SurfaceMessage message) {
     } else {
         dispatch::apply_scan_message(*this, std::move(message));
     }
+    forget_cancel_if_queue_left(before);
 }
 
 namespace {
@@ -107,6 +138,11 @@ std::optional<PickResult> pick_answer(Receiver<PickResult>& receiver) {
     if (std::holds_alternative<channel::Disconnected>(got))
         return PickResult(portal::Failed{"The file picker stopped responding"});
     return std::nullopt;
+}
+
+bool lists_job(const DeviceSnapshot& snapshot, const std::string& job_id) {
+    return snapshot.jobs &&
+           std::ranges::any_of(*snapshot.jobs, [&](const PrintJob& job) { return job.id == job_id; });
 }
 
 std::optional<std::string> preferred_queue(const std::optional<DeviceSnapshot>& snapshot) {
@@ -130,7 +166,10 @@ bool Pagewell::poll_document_chooser() {
         auto [tx, rx] = channel::make_channel<PreviewAnswer>();
         print_preview = PreviewLoading{};
         preview_rx = std::move(rx);
-        jobs::start_print_preview(std::move(tx), picked->path);
+        if (!jobs::start_print_preview(std::move(tx), picked->path)) {
+            print_preview = PreviewUnavailable{};
+            preview_rx.reset();
+        }
         show_print_screen();
     } else if (std::holds_alternative<portal::Failed>(*answer)) {
         notice = Notice{"Could not open the file picker", "Try again, or print from the document's app.", false};
@@ -189,35 +228,75 @@ bool Pagewell::poll_refresh() {
     if (!arrived) return false;
     refresh_rx.reset();
     snapshot = std::move(arrived);
+    if (pending_cancel && !lists_job(*snapshot, *pending_cancel)) pending_cancel.reset();
     show_main_screen();
     return true;
 }
 
 bool Pagewell::update() {
-    bool arrived = poll_document_chooser() || poll_print_preview() || poll_save_chooser() || poll_refresh();
-    if (!arrived) {
-        if (std::optional<SurfaceMessage> message = message_rx.try_take()) {
-            apply_message(std::move(*message));
-            arrived = true;
+    // Nothing that goes wrong here may end the program with the scanned pages in it.
+    try {
+        if (std::exchange(screen_failed_, false)) {
+            show_failure_notice();
+            return true;
         }
+        const Widget* before = root.get();
+        bool arrived = poll_document_chooser() || poll_print_preview() || poll_save_chooser() || poll_refresh();
+        if (!arrived) {
+            if (std::optional<SurfaceMessage> message = message_rx.try_take()) {
+                apply_message(std::move(*message));
+                arrived = true;
+            }
+        }
+        if (!arrived) return root->update();
+        forget_cancel_if_queue_left(before);
+        root->sync();
+        return true;
+    } catch (...) {
+        show_failure_notice();
+        return true;
     }
-    if (!arrived) return root->update();
-    root->sync();
-    return true;
 }
 
+// The toolkit's own calls into the screen are guarded the same way: a failure is noted, and the
+// next update shows the notice on a freshly built screen.
 std::string Pagewell::type_name() const { return "pagewell::surface::Pagewell"; }
-void Pagewell::sync() { root->sync(); }
-widget::LayoutRecord Pagewell::build_layout() const { return root->build_layout(); }
+void Pagewell::sync() {
+    try {
+        root->sync();
+    } catch (...) {
+        screen_failed_ = true;
+    }
+}
+widget::LayoutRecord Pagewell::build_layout() const {
+    try {
+        return root->build_layout();
+    } catch (...) {
+        screen_failed_ = true;
+        return {};
+    }
+}
 void Pagewell::apply_layout(const Rect& rect, const widget::LayoutContext& context) {
-    root->apply_layout(rect, context);
+    try {
+        root->apply_layout(rect, context);
+    } catch (...) {
+        screen_failed_ = true;
+    }
 }
 void Pagewell::draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
                     const widget::DrawContext& context) const {
-    root->draw(painter, theme, scale, opacity, context);
+    try {
+        root->draw(painter, theme, scale, opacity, context);
+    } catch (...) {
+        screen_failed_ = true;
+    }
 }
 void Pagewell::handle_event(const event::Event& event, event::EventContext& context) {
-    root->handle_event(event, context);
+    try {
+        root->handle_event(event, context);
+    } catch (...) {
+        screen_failed_ = true;
+    }
 }
 std::vector<const widget::Widget*> Pagewell::children() const { return {root.get()}; }
 std::vector<widget::Widget*> Pagewell::children_mut() { return {root.get()}; }

@@ -49,6 +49,8 @@ public:
     void show_main_screen();
     void show_scan_screen();
     void show_print_screen();
+    // The print queue, with the pending cancel's warning; only while a snapshot exists.
+    void show_queue_screen();
 
     // Fields, in the order the rest of the program reads them.
     Sender<SurfaceMessage> message_tx;
@@ -128,6 +130,15 @@ private:
     bool poll_refresh();
     void save_picked(std::filesystem::path path, bool as_document);
     bool start_save(std::filesystem::path path, bool as_document, OutcomeTexts texts);
+
+    // A step of the UI thread failed (out of memory, a fault of a screen): the notice says so
+    // and the main screen is built again; the pages and every other field stay as they are.
+    void show_failure_notice() noexcept;
+    // A pending cancel is asked about once: leaving the queue screen forgets it.
+    void forget_cancel_if_queue_left(const Widget* root_before);
+
+    const Widget* queue_screen_ = nullptr;  // the root while it is the queue screen
+    mutable bool screen_failed_ = false;    // drawing, layout or an event failed since the last update
 };
 
 // Starts the refresh job on its own thread; absent when the thread could not start.

@@ -39,6 +39,8 @@ struct OutcomeTexts {
     std::string failure_body;
     bool operator==(const OutcomeTexts&) const = default;
 
+    Notice failure_notice() const { return Notice{failure_title, failure_body, false}; }
+
     Notice notice_for(bool succeeded) && {
         if (succeeded) return Notice{std::move(success_title), std::move(success_body), true};
         return Notice{std::move(failure_title), std::move(failure_body), false};

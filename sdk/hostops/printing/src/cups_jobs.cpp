@@ -53,7 +53,7 @@ Result<int> job_state_of(CupsSession& session, const JobRef& ref) {
 Status job_operation(std::string_view job_id, ipp_op_t op_for_held, ipp_op_t op_otherwise) {
     const auto ref = parse_job_id(job_id);
     if (!ref) return std::unexpected("malformed job id");
-    auto session = CupsSession::open();
+    auto session = CupsSession::open(Wait::Change);
     if (!session) return std::unexpected(session.error());
     auto state = job_state_of(*session, *ref);
     if (!state) return std::unexpected(state.error());
@@ -105,7 +105,7 @@ Status cups_print_document(std::string_view queue, const std::filesystem::path& 
     const int flags = ::fcntl(in.fd, F_GETFL);
     if (flags >= 0) ::fcntl(in.fd, F_SETFL, flags & ~O_NONBLOCK);
 
-    auto session = CupsSession::open();
+    auto session = CupsSession::open(Wait::Upload);
     if (!session) return std::unexpected(session.error());
     const std::string uri = CupsSession::printer_uri(queue);
     auto req = CupsSession::request(IPP_OP_PRINT_JOB);

@@ -53,7 +53,8 @@ std::optional<DeviceAnswer> ask_device(const std::string& device_uri) {
                               s == "ipps" ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1,
                               device_check_timeout_ms, nullptr));
     if (!http) return out;
-    httpSetTimeout(http.get(), device_check_timeout_ms / 1000.0, nullptr, nullptr);
+    SilenceWatch watch;
+    give_up_after(http.get(), std::chrono::milliseconds(device_check_timeout_ms), &watch);
     ipp_t* req = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device_uri.c_str());
     static const char* wanted[] = {"printer-state", "marker-names", "marker-colors", "marker-levels"};
@@ -71,7 +72,7 @@ std::optional<DeviceAnswer> ask_device(const std::string& device_uri) {
 
 Status simple(ipp_op_t op, std::string_view queue, bool admin) {
     if (!valid_queue_name(queue)) return std::unexpected("malformed queue name");
-    auto session = CupsSession::open();
+    auto session = CupsSession::open(Wait::Change);
     if (!session) return std::unexpected(session.error());
     auto req = CupsSession::request(op);
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,

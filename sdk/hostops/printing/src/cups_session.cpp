@@ -1,5 +1,8 @@
 #include "cups_session.hpp"
 
+#include <atomic>
+#include <string>
+
 namespace hostops::printing::detail {
 
 namespace {
@@ -8,25 +11,77 @@ namespace {
 // stored or logged: the request then fails as not authorised instead of waiting on a prompt.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-Result<IppPtr> check(ipp_t* answer) {
-    IppPtr owned(answer);
-    const ipp_status_t status = cupsLastError();
-    if (!owned || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        const char* text = cupsLastErrorString();
-        return std::unexpected(std::string(ippErrorString(status)) + ": " + (text ? text : ""));
-    }
-    return owned;
+constexpr double kAfterGivingUp = 0.05;  // seconds
+
+// The library calls this each time a wait on the connection passed its time-out without progress.
+int give_up(http_t* http, void* data) {
+    static_cast<SilenceWatch*>(data)->timed_out = true;
+    // After a stalled upload the library still waits for an answer; that wait is cut short, so
+    // the whole call ends one silence after the server stopped.
+    httpSetTimeout(http, kAfterGivingUp, give_up, data);
+    return 0;  // end the request now
+}
+
+struct TimeoutsSetting {
+    std::atomic<std::chrono::milliseconds::rep> connect{Timeouts{}.connect.count()};
+    std::atomic<std::chrono::milliseconds::rep> status{Timeouts{}.status.count()};
+    std::atomic<std::chrono::milliseconds::rep> change{Timeouts{}.change.count()};
+    std::atomic<std::chrono::milliseconds::rep> upload{Timeouts{}.upload.count()};
+};
+
+TimeoutsSetting& setting() {
+    static TimeoutsSetting s;
+    return s;
 }
 
 }  // namespace
 
+}  // namespace hostops::printing::detail
+
+namespace hostops::printing {
+
+Timeouts timeouts() {
+    auto& s = detail::setting();
+    return Timeouts{std::chrono::milliseconds(s.connect.load()), std::chrono::milliseconds(s.status.load()),
+                    std::chrono::milliseconds(s.change.load()), std::chrono::milliseconds(s.upload.load())};
+}
+
+void set_timeouts(const Timeouts& timeouts) {
+    auto& s = detail::setting();
+    s.connect.store(timeouts.connect.count());
+    s.status.store(timeouts.status.count());
+    s.change.store(timeouts.change.count());
+    s.upload.store(timeouts.upload.count());
+}
+
+}  // namespace hostops::printing
+
+namespace hostops::printing::detail {
+
 void refuse_password_prompts() { cupsSetPasswordCB2(no_password, nullptr); }
 
-Result<CupsSession> CupsSession::open() {
+void give_up_after(http_t* http, std::chrono::milliseconds limit, SilenceWatch* watch) {
+    httpSetTimeout(http, std::chrono::duration<double>(limit).count(), give_up, watch);
+}
+
+Result<CupsSession> CupsSession::open(Wait wait) {
     refuse_password_prompts();
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr);
-    if (!http) return std::unexpected(std::string("cannot reach the print server: ") + cupsLastErrorString());
-    return CupsSession(HttpPtr(http));
+    const Timeouts limits = timeouts();
+    const auto started = std::chrono::steady_clock::now();
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                static_cast<int>(limits.connect.count()), nullptr);
+    if (!http) {
+        if (std::chrono::steady_clock::now() - started >= limits.connect) {
+            return std::unexpected(std::string(server_silent));
+        }
+        return std::unexpected(std::string("cannot reach the print server: ") + cupsLastErrorString());
+    }
+    auto watch = std::make_unique<SilenceWatch>();
+    const std::chrono::milliseconds limit = wait == Wait::Upload   ? limits.upload
+                                            : wait == Wait::Change ? limits.change
+                                                                   : limits.status;
+    give_up_after(http, limit, watch.get());
+    return CupsSession(HttpPtr(http), std::move(watch));
 }
 
 std::string CupsSession::printer_uri(std::string_view queue) {
@@ -50,13 +105,27 @@ IppPtr CupsSession::request(ipp_op_t op) {
     return req;
 }
 
+Result<IppPtr> CupsSession::check(ipp_t* answer) {
+    IppPtr owned(answer);
+    const ipp_status_t status = cupsLastError();
+    if (!owned || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        // Given up mid-request, the connection can carry nothing more (send refuses).
+        if (watch_->timed_out) return std::unexpected(std::string(server_silent));
+        const char* text = cupsLastErrorString();
+        return std::unexpected(std::string(ippErrorString(status)) + ": " + (text ? text : ""));
+    }
+    return owned;
+}
+
 Result<IppPtr> CupsSession::send(IppPtr request, const char* resource) {
     refuse_password_prompts();
+    if (watch_->timed_out) return std::unexpected(std::string(server_silent));
     return check(cupsDoRequest(http_.get(), request.release(), resource));
 }
 
 Result<IppPtr> CupsSession::send_with_document(IppPtr request, const char* resource, int fd) {
     refuse_password_prompts();
+    if (watch_->timed_out) return std::unexpected(std::string(server_silent));
     // The library frees the request.
     return check(cupsDoIORequest(http_.get(), request.release(), resource, fd, -1));
 }

@@ -5,11 +5,13 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "hostops/printing/printing.hpp"
+#include "hostops/printing/timeouts.hpp"
 
 namespace hostops::printing::detail {
 
@@ -23,9 +25,23 @@ struct HttpDeleter {
 };
 using HttpPtr = std::unique_ptr<http_t, HttpDeleter>;
 
+// Set on a connection so that a wait of `limit` without progress ends the request instead of
+// going on; `timed_out` tells such an end from the server's own refusal.
+struct SilenceWatch {
+    bool timed_out = false;
+};
+void give_up_after(http_t* http, std::chrono::milliseconds limit, SilenceWatch* watch);
+
+// What a call on a connection may wait without progress (Timeouts): a few seconds for a status
+// request, longer for a change (the server may be busy with another), longest while a document
+// is sent.
+enum class Wait { Status, Change, Upload };
+
 class CupsSession {
 public:
-    static Result<CupsSession> open();
+    // Connects within the connect time-out; a server that does not take the connection in time
+    // fails with `server_silent`.
+    static Result<CupsSession> open(Wait wait = Wait::Status);
 
     // "ipp://localhost/printers/NAME" with NAME escaped.
     static std::string printer_uri(std::string_view queue);
@@ -40,10 +56,17 @@ public:
     // Sends with a document read from fd.
     Result<IppPtr> send_with_document(IppPtr request, const char* resource, int fd);
 
+    // For a request the server itself takes long over (it asks a printer, it searches the network).
+    void wait_at_most(std::chrono::milliseconds limit) { give_up_after(http_.get(), limit, watch_.get()); }
+
     http_t* http() const { return http_.get(); }
 
 private:
-    explicit CupsSession(HttpPtr http) : http_(std::move(http)) {}
+    CupsSession(HttpPtr http, std::unique_ptr<SilenceWatch> watch)
+        : watch_(std::move(watch)), http_(std::move(http)) {}
+    Result<IppPtr> check(ipp_t* answer);
+
+    std::unique_ptr<SilenceWatch> watch_;  // its own allocation: the library keeps its address
     HttpPtr http_;
 };
 

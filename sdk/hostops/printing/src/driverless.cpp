@@ -81,7 +81,7 @@ Result<std::vector<DiscoveredPrinter>> cups_discover_driverless() {
     auto req = CupsSession::request(IPP_OP_CUPS_GET_DEVICES);
     ippAddInteger(req.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "timeout", discovery_seconds);
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "include-schemes", nullptr, "driverless");
-    httpSetTimeout(session->http(), discovery_seconds + 10, nullptr, nullptr);
+    session->wait_at_most(std::chrono::seconds(discovery_seconds) + timeouts().status);
     auto answer = session->send(std::move(req));
     std::vector<DiscoveredPrinter> out;
     if (!answer) {
@@ -152,7 +152,7 @@ Status cups_add_driverless(std::string_view uri_text, std::string_view human) {
     ippAddBoolean(req.get(), IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
     ippAddInteger(req.get(), IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
     // Making the driver asks the printer itself, which can take a while.
-    httpSetTimeout(session->http(), 60, nullptr, nullptr);
+    session->wait_at_most(std::chrono::seconds(60));
     auto answer = session->send_admin(std::move(req));
     if (!answer) return std::unexpected(answer.error());
     return {};

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "hostops/printing/service.hpp"
+#include "hostops/printing/timeouts.hpp"
 #include "live_services.hpp"
 
 namespace hostops::printing {
@@ -44,6 +45,10 @@ protected:
     void SetUp() override {
         REQUIRE_TEST_SERVICES();
         install_service(nullptr);
+        // Every test of the suite shares one print server and keeps it busy with new queues, so
+        // an answer may be slow here without the server being silent; these tests are about what
+        // the answers say (the time-outs have tests of their own).
+        set_timeouts(Timeouts{10s, 30s, 30s, 60s});
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         prefix_ = std::string("t_") + info->name() + "_" + std::to_string(::getpid());
         dir_ = std::filesystem::temp_directory_path() / (prefix_ + "_files");
@@ -53,6 +58,7 @@ protected:
     }
 
     void TearDown() override {
+        set_timeouts(Timeouts{});
         for (const auto& q : made_) admin(IPP_OP_CUPS_DELETE_PRINTER, q);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

@@ -208,21 +208,37 @@ TEST(JobRecords, SubmittedTextByCalendarDay) {
     for (const auto& c : cases) EXPECT_EQ(submitted_text(c.when, now), c.text) << c.when;
 }
 
-TEST(JobProgress, PercentFromCounters) {
+TEST(JobProgress, PercentFromCountersAndWholeOncePrinted) {
     struct Case {
         std::optional<std::uint32_t> done, total;
+        JobState state;
         std::optional<std::uint8_t> percent;
     };
     const std::vector<Case> cases = {
-        {8, 12, 66}, {0, 3, 0}, {12, 12, 100}, {20, 12, 100}, {5, 0, std::nullopt},
-        {std::nullopt, 12, std::nullopt}, {3, std::nullopt, std::nullopt},
-        {4000000000u, 4000000000u, 100},
+        {8, 12, job_state::InProgress, 66},
+        {0, 3, job_state::InProgress, 0},
+        {12, 12, job_state::InProgress, 100},
+        {20, 12, job_state::InProgress, 100},
+        {5, 0, job_state::InProgress, std::nullopt},
+        {std::nullopt, 12, job_state::Waiting, std::nullopt},
+        {3, std::nullopt, job_state::InProgress, std::nullopt},
+        {4000000000u, 4000000000u, job_state::InProgress, 100},
+        // A printed document is whole, with or without the server's page counts.
+        {std::nullopt, std::nullopt, job_state::Printed, 100},
+        {std::nullopt, 12, job_state::Printed, 100},
+        {2, 12, job_state::Printed, 100},
+        {0, 0, job_state::Printed, 100},
+        // A canceled or failed one is not.
+        {std::nullopt, std::nullopt, job_state::Canceled, std::nullopt},
+        {6, 12, job_state::Failed, 50},
     };
     for (const auto& c : cases) {
         PrintJob job;
         job.pages_done = c.done;
         job.pages_total = c.total;
-        EXPECT_EQ(job.progress_percent(), c.percent);
+        job.state = c.state;
+        EXPECT_EQ(job.progress_percent(), c.percent)
+            << "state " << int(c.state) << ", " << c.done.value_or(0) << "/" << c.total.value_or(0);
     }
 }
 

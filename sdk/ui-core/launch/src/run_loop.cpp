@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "focus.hpp"
 #include "sdl_input.hpp"
@@ -31,14 +32,12 @@ extern "C" void on_stop_signal(int) { g_stop.store(true); }
 constexpr std::uint64_t kScreenshotRounds = 5;
 
 // Reached from background threads: pushes one wake event at a time into SDL's queue (which is
-// safe from any thread) and nothing once the window has gone. Copied text waits here for the
-// loop, since only the window's thread may hand it to the desktop's clipboard.
+// safe from any thread) and nothing once the window has gone.
 struct LoopMailbox {
     std::mutex mutex;
     bool open = true;
     bool wake_pending = false;
     Uint32 wake_event = 0;
-    std::optional<std::string> copied;
 
     void wake() {
         std::lock_guard lock(mutex);
@@ -46,13 +45,6 @@ struct LoopMailbox {
         SDL_Event e{};
         e.type = wake_event;
         if (SDL_PushEvent(&e) == 1) wake_pending = true;
-    }
-    void copy(std::string text) {
-        {
-            std::lock_guard lock(mutex);
-            copied = std::move(text);
-        }
-        wake();
     }
 };
 
@@ -109,12 +101,6 @@ private:
             handle(e);
             got = SDL_PollEvent(&e);
         }
-        std::optional<std::string> copied;
-        {
-            std::lock_guard lock(mailbox_.mutex);
-            copied.swap(mailbox_.copied);
-        }
-        if (copied) SDL_SetClipboardText(copied->c_str());
     }
 
     void handle(const SDL_Event& e) {
@@ -262,7 +248,11 @@ void run_or_exit(const LaunchSpec& spec) {
     if (mailbox->wake_event != Uint32(-1)) {
         wake::install_loop_waker([mailbox] { mailbox->wake(); });
     }
-    text_selection::install_clipboard([mailbox](std::string text) { mailbox->copy(std::move(text)); });
+    // Only the window's thread may hand text to the desktop's clipboard; the root copies from its
+    // update, on this thread, and learns at once whether the desktop took it.
+    text_selection::install_clipboard([window_thread = std::this_thread::get_id()](std::string text) {
+        return std::this_thread::get_id() == window_thread && SDL_SetClipboardText(text.c_str()) == 0;
+    });
     SDL_StartTextInput();
 
     widget::BoxedWidget root = build_root(spec, context);

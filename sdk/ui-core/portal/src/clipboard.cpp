@@ -7,7 +7,7 @@ namespace {
 
 struct Clipboard {
     std::mutex mutex;
-    std::function<void(std::string)> sink;
+    std::function<bool(std::string)> sink;
     std::string last;
 };
 
@@ -18,17 +18,19 @@ Clipboard& clipboard() {
 
 }  // namespace
 
-void clipboard_copy(std::string_view text) {
-    std::function<void(std::string)> sink;
+bool clipboard_copy(std::string_view text) {
+    std::function<bool(std::string)> sink;
     {
         std::lock_guard lock(clipboard().mutex);
-        clipboard().last = std::string(text);
         sink = clipboard().sink;
     }
-    if (sink) sink(std::string(text));
+    if (!sink || !sink(std::string(text))) return false;
+    std::lock_guard lock(clipboard().mutex);
+    clipboard().last = std::string(text);
+    return true;
 }
 
-void install_clipboard(std::function<void(std::string)> sink) {
+void install_clipboard(std::function<bool(std::string)> sink) {
     std::lock_guard lock(clipboard().mutex);
     clipboard().sink = std::move(sink);
 }

@@ -54,7 +54,8 @@ struct PrintJob {
 
     bool is_active_job() const { return state <= 3; }
     bool is_finished_job() const { return state == 4 || state == 5 || state == 6; }
-    // Percent of pages done, when the counters allow it. Pure: called on the UI thread.
+    // Percent of pages done, when the counters allow it; 100 once printed. Pure: called on the UI
+    // thread.
     std::optional<std::uint8_t> progress_percent() const;
     bool operator==(const PrintJob&) const = default;
 };

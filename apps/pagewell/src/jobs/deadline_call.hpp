@@ -1,0 +1,103 @@
+#pragma once
+
+// Calls into the print service and the scanner library that may never come back. Each runs on a
+// thread of its own and the caller waits for it only until a deadline; past it the caller goes on
+// without an answer and the call's thread finishes (or hangs) alone, its answer dropped.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "jobs/spawn.hpp"
+
+namespace pagewell::jobs {
+
+using Clock = std::chrono::steady_clock;
+
+template <typename T>
+class DeadlineCall {
+public:
+    // Starts `work` on a new thread. A thread that cannot start, or work that throws, gives no
+    // answer, as a call that never returns would.
+    static DeadlineCall start(std::string_view thread_name, std::function<T()> work) {
+        auto state = std::make_shared<State>();
+        const bool started = spawn_named(thread_name, [state, work = std::move(work)] {
+            std::optional<T> answer;
+            try {
+                answer.emplace(work());
+            } catch (...) {
+                answer.reset();
+            }
+            {
+                std::lock_guard lock(state->mutex);
+                state->answer = std::move(answer);
+                state->done = true;
+            }
+            state->arrived.notify_all();
+        });
+        if (!started) {
+            std::lock_guard lock(state->mutex);
+            state->done = true;
+        }
+        return DeadlineCall(std::move(state));
+    }
+
+    // The answer once the call has returned; absent when it has not by `deadline`, or gave none.
+    // Every caller gets its own copy.
+    std::optional<T> wait_until(Clock::time_point deadline) const {
+        std::unique_lock lock(state_->mutex);
+        state_->arrived.wait_until(lock, deadline, [&] { return state_->done; });
+        if (!state_->done) return std::nullopt;
+        return state_->answer;
+    }
+
+    bool finished() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->done;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::optional<T> answer;
+        bool done = false;
+    };
+    explicit DeadlineCall(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+// One call at a time, shared by everyone who asks while it runs. For calls that nothing can
+// interrupt: one that never returns holds one thread, however often it is asked for again, and
+// each asker still stops waiting at its own deadline. Once the call has returned, the next ask
+// starts a fresh one.
+template <typename T>
+class SharedDeadlineCall {
+public:
+    SharedDeadlineCall(std::string thread_name, std::function<T()> work)
+        : thread_name_(std::move(thread_name)), work_(std::move(work)) {}
+
+    std::optional<T> wait_until(Clock::time_point deadline) {
+        std::optional<DeadlineCall<T>> call;
+        {
+            std::lock_guard lock(mutex_);
+            if (!running_ || running_->finished()) running_ = DeadlineCall<T>::start(thread_name_, work_);
+            call = running_;
+        }
+        return call->wait_until(deadline);
+    }
+
+private:
+    std::string thread_name_;
+    std::function<T()> work_;
+    std::mutex mutex_;
+    std::optional<DeadlineCall<T>> running_;
+};
+
+}  // namespace pagewell::jobs

@@ -1,0 +1,110 @@
+#include "pagewell/testing/silent_server.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace pagewell::testing {
+
+SilentServer::SilentServer(std::size_t read_limit) : read_limit_(read_limit) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) throw std::runtime_error("no socket for the silent server");
+    // Small buffers, so that a stalled upload fills them with little data.
+    const int small = 4096;
+    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 64) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::pipe2(stop_pipe_, O_CLOEXEC) != 0) {
+        ::close(listener_);
+        throw std::runtime_error("the silent server could not listen");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+SilentServer::~SilentServer() {
+    const char stop = 0;
+    (void)!::write(stop_pipe_[1], &stop, 1);
+    thread_.join();
+    for (int fd : accepted_) ::close(fd);
+    ::close(listener_);
+    ::close(stop_pipe_[0]);
+    ::close(stop_pipe_[1]);
+}
+
+std::string SilentServer::address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+std::size_t SilentServer::connections() const {
+    std::lock_guard lock(mutex_);
+    return accepted_.size();
+}
+
+std::size_t SilentServer::bytes_read() const {
+    std::lock_guard lock(mutex_);
+    return bytes_read_;
+}
+
+void SilentServer::serve() {
+    std::vector<std::size_t> read_so_far;  // per accepted connection
+    for (;;) {
+        std::vector<pollfd> fds = {{stop_pipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        std::vector<std::size_t> which;  // index into accepted_ of each further entry
+        {
+            std::lock_guard lock(mutex_);
+            for (std::size_t i = 0; i < accepted_.size(); ++i) {
+                if (read_so_far[i] < read_limit_) {
+                    fds.push_back({accepted_[i], POLLIN, 0});
+                    which.push_back(i);
+                }
+            }
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+        if (fds[0].revents != 0) return;
+        if (fds[1].revents & POLLIN) {
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                std::lock_guard lock(mutex_);
+                accepted_.push_back(fd);
+                read_so_far.push_back(0);
+            }
+        }
+        for (std::size_t k = 0; k < which.size(); ++k) {
+            if (!(fds[k + 2].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const std::size_t i = which[k];
+            char buffer[4096];
+            const std::size_t want = std::min(sizeof buffer, read_limit_ - read_so_far[i]);
+            const ssize_t got = ::read(fds[k + 2].fd, buffer, want);
+            std::lock_guard lock(mutex_);
+            // A closed connection counts as read out, so it is not polled again.
+            read_so_far[i] = got > 0 ? read_so_far[i] + static_cast<std::size_t>(got) : read_limit_;
+            if (got > 0) bytes_read_ += static_cast<std::size_t>(got);
+        }
+    }
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) {
+        had_ = true;
+        old_ = old;
+    }
+    ::setenv(name_.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) ::setenv(name_.c_str(), old_.c_str(), 1);
+    else ::unsetenv(name_.c_str());
+}
+
+}  // namespace pagewell::testing
