@@ -97,10 +97,15 @@ GrayImage synthetic_lines(std::uint32_t width, std::uint32_t height, double degr
 }
 
 std::vector<std::uint8_t> encode_rgb_png(const std::vector<std::uint8_t>& rgb, std::uint32_t width, std::uint32_t height) {
+    return encode_bands_png(rgb, width, height, 3);
+}
+
+std::vector<std::uint8_t> encode_bands_png(const std::vector<std::uint8_t>& samples, std::uint32_t width,
+                                           std::uint32_t height, int bands) {
     ensure_started();
-    Image view(vips_image_new_from_memory_copy(rgb.data(), rgb.size(), static_cast<int>(width),
-                                               static_cast<int>(height), 3, VIPS_FORMAT_UCHAR));
-    view->Type = VIPS_INTERPRETATION_sRGB;
+    Image view(vips_image_new_from_memory_copy(samples.data(), samples.size(), static_cast<int>(width),
+                                               static_cast<int>(height), bands, VIPS_FORMAT_UCHAR));
+    view->Type = bands <= 2 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
     return png_of(view.get());
 }
 
