@@ -57,9 +57,7 @@ std::expected<DecodedPage, PageDecodeError> DecodedPage::from_encoded(std::span<
     }
     ImagePtr decoded(vips_image_copy_memory(header.get()));
     if (!decoded) return std::unexpected(invalid(detail::take_error("the image pixels could not be read")));
-    auto impl = std::make_shared<Impl>();
-    impl->image = std::move(decoded);
-    return DecodedPage(std::move(impl));
+    return DecodedPage(std::make_shared<Impl>(std::move(decoded)));
 }
 
 std::expected<DecodedPage, PageDecodeError> DecodedPage::from_rgba(std::span<const std::uint8_t> rgba,
@@ -75,9 +73,7 @@ std::expected<DecodedPage, PageDecodeError> DecodedPage::from_rgba(std::span<con
                                                    static_cast<int>(height), 4, VIPS_FORMAT_UCHAR));
     if (!image) return std::unexpected(invalid(detail::take_error("the pixels could not be copied")));
     image->Type = VIPS_INTERPRETATION_sRGB;
-    auto impl = std::make_shared<Impl>();
-    impl->image = std::move(image);
-    return DecodedPage(std::move(impl));
+    return DecodedPage(std::make_shared<Impl>(std::move(image)));
 }
 
 std::uint32_t DecodedPage::width() const { return static_cast<std::uint32_t>(vips_image_get_width(impl_->image.get())); }
