@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "media/ocr/prepare.hpp"
 #include "parallel.hpp"
@@ -29,32 +30,37 @@ const Table& contrast() {
     return table;
 }
 
-// Rec. 601 luma weights, one product per sample value. A page's grey is
-//   rint(float((0.299 R + 0.587 G) + 0.114 B))
-// with each product and sum in doubles: the very numbers the image library's matrix
-// recombination makes, then its float result rounded to the nearest level, ties to even.
+// The image library's grey of 8-bit RGB is its Rec. 601 matrix product in doubles,
+//   (0.299 R + 0.587 G) + 0.114 B,
+// stored as a float and rounded to the nearest level, ties to even. Every such sum lies within
+// 1e-12 of v / 1000 with the integer v = 299 R + 587 G + 114 B. Where v / 1000 is not halfway
+// between two levels it is at least 0.001 from halfway, far more than the float's rounding can
+// move it; where it is halfway, the float is exactly that half. So the grey is v / 1000 rounded
+// half to even, and the whole conversion, contrast included, is a table on v.
 struct LumaTables {
-    std::array<double, 256> r, g, b;
+    static constexpr std::uint32_t largest = 255000;  // v of white
+    std::array<std::uint32_t, 256> r, g, b;           // 299 R, 587 G, 114 B
+    std::array<std::uint8_t, largest + 1> lifted;     // contrast-raised grey of each v
 };
 
 const LumaTables& luma_tables() {
-    static const LumaTables tables = [] {
-        LumaTables t{};
-        for (int v = 0; v < 256; ++v) {
-            t.r[static_cast<std::size_t>(v)] = 0.299 * v;
-            t.g[static_cast<std::size_t>(v)] = 0.587 * v;
-            t.b[static_cast<std::size_t>(v)] = 0.114 * v;
+    static const std::unique_ptr<const LumaTables> tables = [] {
+        auto t = std::make_unique<LumaTables>();
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            t->r[v] = 299 * v;
+            t->g[v] = 587 * v;
+            t->b[v] = 114 * v;
+        }
+        const Table& lift = contrast();
+        for (std::uint32_t v = 0; v <= LumaTables::largest; ++v) {
+            const std::uint32_t level = v / 1000;
+            const std::uint32_t rest = v % 1000;
+            const std::uint32_t rounded = rest > 500 || (rest == 500 && level % 2 == 1) ? level + 1 : level;
+            t->lifted[v] = lift[rounded];
         }
         return t;
     }();
-    return tables;
-}
-
-// Nearest integer of 0 <= f < 2^23, ties to even, as rint gives it under the default rounding:
-// adding 2^23 leaves no fraction bits, so the addition itself does the rounding.
-inline int rint_small(float f) {
-    constexpr float shift = 8388608.0f;
-    return static_cast<int>((f + shift) - shift);
+    return *tables;
 }
 
 enum class Layout { Rgb, Gray, Other };
@@ -73,29 +79,41 @@ Layout layout_of(VipsImage* image) {
 
 OcrError image_error(const char* fallback) { return {OcrErrorKind::Image, detail::take_error(fallback), {}}; }
 
-// Grey and contrast in one pass over the decoded rows, several rows at a time on each thread;
-// an alpha band, if any, plays no part.
+// One row of 8-bit RGB or RGBA samples to contrasted grey. Everything is passed in by value and
+// restrict-qualified: the byte stores could otherwise alias the tables and the loop bounds,
+// which would then be fetched again for every pixel.
+void rgb_row(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::uint32_t width,
+             std::size_t step, const LumaTables& luma) {
+    const std::uint32_t* __restrict r = luma.r.data();
+    const std::uint32_t* __restrict g = luma.g.data();
+    const std::uint32_t* __restrict b = luma.b.data();
+    const std::uint8_t* __restrict lifted = luma.lifted.data();
+    for (std::uint32_t x = 0; x < width; ++x, in += step) out[x] = lifted[r[in[0]] + g[in[1]] + b[in[2]]];
+}
+
+void gray_row(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, std::uint32_t width,
+              std::size_t step, const std::uint8_t* __restrict lift) {
+    for (std::uint32_t x = 0; x < width; ++x, in += step) out[x] = lift[in[0]];
+}
+
+// Grey and contrast in one pass over the decoded rows, a band of rows on each thread; an alpha
+// band, if any, plays no part.
 GrayImage convert_rows(const std::uint8_t* samples, std::uint32_t width, std::uint32_t height, int bands,
                        Layout layout) {
     GrayImage gray;
     gray.width = width;
     gray.height = height;
     gray.pixels.resize(static_cast<std::size_t>(width) * height);
-    const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(bands);
     const auto step = static_cast<std::size_t>(bands);
-    std::uint8_t* const out_pixels = gray.pixels.data();
-    const Table& lift = contrast();
+    const std::size_t stride = static_cast<std::size_t>(width) * step;
+    std::uint8_t* const out = gray.pixels.data();
+    const std::uint8_t* const lift = contrast().data();
     const LumaTables& luma = luma_tables();
-    detail::parallel_for(height, 16, [&](std::size_t row) {
-        const std::uint8_t* in = samples + row * stride;
-        std::uint8_t* out = out_pixels + row * width;
+    detail::parallel_for(height, 16, [=, &luma](std::size_t row) {
         if (layout == Layout::Gray) {
-            for (std::uint32_t x = 0; x < width; ++x) out[x] = lift[in[x * step]];
-            return;
-        }
-        for (std::uint32_t x = 0; x < width; ++x, in += step) {
-            const double sum = (luma.r[in[0]] + luma.g[in[1]]) + luma.b[in[2]];
-            out[x] = lift[static_cast<std::size_t>(std::min(rint_small(static_cast<float>(sum)), 255))];
+            gray_row(samples + row * stride, out + row * width, width, step, lift);
+        } else {
+            rgb_row(samples + row * stride, out + row * width, width, step, luma);
         }
     });
     return gray;
