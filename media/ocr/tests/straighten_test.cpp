@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "test_pages.hpp"
 
@@ -138,17 +139,50 @@ GrayImage rotate_by_definition(const GrayImage& src, double cx, double cy, doubl
     return out;
 }
 
-TEST(RotateAboutCentre, MatchesTheSequentialDefinitionExactly) {
-    GrayImage src(523, 389);
+struct TurnCase {
+    const char* name;
+    std::uint32_t width, height;
+    double degrees;
+    double cx, cy;  // NaN: the page's centre
+    double cos_scale = 1;  // stretches the cosine, for inputs beyond any real turn
+};
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+class RotateMatchesDefinition : public ::testing::TestWithParam<TurnCase> {};
+
+// Every pixel, the white corners, the edge rows and columns sampled with clamping, and the
+// inside where no clamping is needed: each the same as the formula pixel by pixel.
+TEST_P(RotateMatchesDefinition, PixelForPixel) {
+    const TurnCase& c = GetParam();
+    GrayImage src(c.width, c.height);
     for (std::size_t i = 0; i < src.pixels.size(); ++i) src.pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
-    for (double degrees : {-5.0, -0.5, 0.5, 2.0, 4.5, 90.0, 180.0}) {
-        const double a = degrees * 0.017453292519943295;
-        const double cx = (src.width - 1) * 0.5, cy = (src.height - 1) * 0.5;
-        EXPECT_EQ(rotate_about_centre(src, cx, cy, std::cos(a), std::sin(a)),
-                  rotate_by_definition(src, cx, cy, std::cos(a), std::sin(a)))
-            << degrees;
-    }
+    const double a = c.degrees * 0.017453292519943295;
+    const double cx = std::isnan(c.cx) ? (src.width - 1) * 0.5 : c.cx;
+    const double cy = std::isnan(c.cy) ? (src.height - 1) * 0.5 : c.cy;
+    const double cos_a = std::cos(a) * c.cos_scale, sin_a = std::sin(a);
+    EXPECT_EQ(rotate_about_centre(src, cx, cy, cos_a, sin_a), rotate_by_definition(src, cx, cy, cos_a, sin_a));
 }
+
+constexpr double centre = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, RotateMatchesDefinition,
+    ::testing::Values(TurnCase{"MinusFive", 523, 389, -5.0, centre, centre},
+                      TurnCase{"MinusHalf", 523, 389, -0.5, centre, centre},
+                      TurnCase{"Half", 523, 389, 0.5, centre, centre},
+                      TurnCase{"Two", 523, 389, 2.0, centre, centre},
+                      TurnCase{"FourAndAHalf", 523, 389, 4.5, centre, centre},
+                      TurnCase{"Ninety", 523, 389, 90.0, centre, centre},
+                      TurnCase{"HalfTurn", 523, 389, 180.0, centre, centre},
+                      TurnCase{"TallAndNarrow", 7, 900, 3.0, centre, centre},
+                      TurnCase{"OnePixel", 1, 1, 2.0, centre, centre},
+                      TurnCase{"OneRow", 300, 1, -1.5, centre, centre},
+                      TurnCase{"AboutTheTopLeftCorner", 400, 300, 4.0, 0, 0},
+                      TurnCase{"AboutAPointOffThePage", 400, 300, -3.0, 900, -250},
+                      TurnCase{"StretchedBeyondAnyTurn", 200, 150, 1.0, centre, centre, 1e9},
+                      TurnCase{"NotANumber", 60, 40, 1.0, centre, centre, std::numeric_limits<double>::quiet_NaN()}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace media::ocr
