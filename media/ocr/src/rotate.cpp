@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "media/ocr/straighten.hpp"
 #include "parallel.hpp"
+#include "uniform_tiles.hpp"
 
 namespace media::ocr {
 namespace {
@@ -22,6 +24,7 @@ inline std::uint8_t round_grey(double v) {
 struct Turn {
     const std::uint8_t* src;
     std::size_t stride;
+    const detail::UniformTiles* tiles;
     const double* c_dx;  // cos * (x - cx), per destination column
     const double* s_dx;  // sin * (x - cx)
     double cx, cy, w, h;
@@ -36,9 +39,12 @@ inline double source_x(const Turn& t, const RowTerms& r, std::uint32_t x) { retu
 inline double source_y(const Turn& t, const RowTerms& r, std::uint32_t x) { return t.cy - t.s_dx[x] + r.c_dy; }
 
 // Columns [begin, end) whose source point has all four neighbours on the page: no clamping,
-// no corner, no branch. The work runs in pieces of a few hundred columns, each in three passes:
-// the source points and weights, then the four neighbours, then the blend. The first and last
-// passes vectorise; only the second, which reads scattered bytes, goes one pixel at a time.
+// no corner, no branch. The work runs in pieces of a hundred-odd columns. A piece whose source
+// points all fall among pixels of one value (blank paper, mostly) is that value throughout:
+// the blend of four equal neighbours rounds back to them, whatever the weights. Any other
+// piece goes in three passes: the source points and weights, then the four neighbours, then
+// the blend. The first and last vectorise; only the second, which reads scattered bytes, goes
+// one pixel at a time.
 void turn_inside(const Turn& t, const RowTerms& r, std::uint8_t* __restrict dst, std::uint32_t begin,
                  std::uint32_t end) {
     constexpr std::uint32_t piece = 128;
@@ -50,6 +56,20 @@ void turn_inside(const Turn& t, const RowTerms& r, std::uint8_t* __restrict dst,
     const double cx = t.cx, cy = t.cy, s_dy = r.s_dy, c_dy = r.c_dy;
     for (std::uint32_t start = begin; start < end; start += piece) {
         const std::uint32_t n = std::min(piece, end - start);
+        // sx and sy run one way along the row, so the piece's first and last columns bound
+        // every neighbour that any of its columns reads.
+        const auto x_a = static_cast<std::int32_t>(source_x(t, r, start));
+        const auto x_b = static_cast<std::int32_t>(source_x(t, r, start + n - 1));
+        const auto y_a = static_cast<std::int32_t>(source_y(t, r, start));
+        const auto y_b = static_cast<std::int32_t>(source_y(t, r, start + n - 1));
+        const auto same = t.tiles->region(static_cast<std::uint32_t>(std::min(x_a, x_b)),
+                                          static_cast<std::uint32_t>(std::max(x_a, x_b) + 1),
+                                          static_cast<std::uint32_t>(std::min(y_a, y_b)),
+                                          static_cast<std::uint32_t>(std::max(y_a, y_b) + 1));
+        if (same) {
+            std::fill(dst + start, dst + start + n, *same);
+            continue;
+        }
         const double* __restrict c_dx = t.c_dx + start;
         const double* __restrict s_dx = t.s_dx + start;
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -163,9 +183,11 @@ GrayImage rotate_about_centre(const GrayImage& source, double cx, double cy, dou
         c_dx[x] = cos_a * dx;
         s_dx[x] = sin_a * dx;
     }
-    const Turn turn{source.pixels.data(), width, c_dx.data(), s_dx.data(), cx, cy,
-                    static_cast<double>(source.width), static_cast<double>(source.height)};
     const bool spans = well_behaved(cx, cy, cos_a, sin_a);
+    std::optional<detail::UniformTiles> tiles;
+    if (spans) tiles.emplace(source);
+    const Turn turn{source.pixels.data(), width, tiles ? &*tiles : nullptr, c_dx.data(), s_dx.data(), cx, cy,
+                    static_cast<double>(source.width), static_cast<double>(source.height)};
     std::uint8_t* const dst_base = out.pixels.data();
     detail::parallel_for(source.height, 64, [&source, &turn, dst_base, width, spans, cos_a, sin_a](std::size_t row) {
         const double dy = static_cast<double>(row) - turn.cy;
