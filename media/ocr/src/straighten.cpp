@@ -71,31 +71,56 @@ std::uint8_t otsu_threshold(const GrayImage& image) {
     return threshold;
 }
 
-std::uint64_t projection_score(const GrayImage& image, std::uint8_t threshold, double degrees) {
+namespace {
+
+// The pixels a projection counts (value at most the threshold), row by row: every angle counts
+// the same ones, and on a page of text they are a few in a hundred.
+struct DarkPixels {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint32_t> columns;   // the dark pixels' columns, row after row
+    std::vector<std::size_t> row_starts;  // where each row's columns begin; one more at the end
+};
+
+DarkPixels dark_pixels(const GrayImage& image, std::uint8_t threshold) {
+    DarkPixels dark;
+    dark.width = image.width;
+    dark.height = image.height;
+    dark.row_starts.reserve(static_cast<std::size_t>(image.height) + 1);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        dark.row_starts.push_back(dark.columns.size());
+        const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            if (row[x] <= threshold) dark.columns.push_back(x);
+        }
+    }
+    dark.row_starts.push_back(dark.columns.size());
+    return dark;
+}
+
+std::uint64_t score_of(const DarkPixels& dark, double degrees) {
     const double s = std::sin(degrees * degrees_to_radians);
     const double c = std::cos(degrees * degrees_to_radians);
-    const double w = image.width;
-    const double h = image.height;
+    const double w = dark.width;
+    const double h = dark.height;
     const double cx = (w - 1) * 0.5;
     const double cy = (h - 1) * 0.5;
     const auto margin = static_cast<std::uint64_t>(std::ceil(std::abs(s) * w));
     const std::uint64_t offset = margin + 2;
-    const std::uint64_t rows = image.height + 2 * offset;
+    const std::uint64_t rows = dark.height + 2 * offset;
     std::vector<std::uint32_t> counters(rows, 0);
 
     // The two products do not depend on each other, so they are computed once per column and
     // once per row; the sum is still formed as cy + s(x - cx) + c(y - cy), left to right, so
     // every row index comes out bit for bit as the one-pixel-at-a-time formula gives it.
-    std::vector<double> across(image.width);
-    for (std::uint32_t x = 0; x < image.width; ++x) across[x] = s * (static_cast<double>(x) - cx);
+    std::vector<double> across(dark.width);
+    for (std::uint32_t x = 0; x < dark.width; ++x) across[x] = s * (static_cast<double>(x) - cx);
     const auto signed_offset = static_cast<long long>(offset);
     const auto signed_rows = static_cast<long long>(rows);
-    for (std::uint32_t y = 0; y < image.height; ++y) {
+    for (std::uint32_t y = 0; y < dark.height; ++y) {
         const double down = c * (static_cast<double>(y) - cy);
-        const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-        for (std::uint32_t x = 0; x < image.width; ++x) {
-            if (row[x] > threshold) continue;
-            const double r = cy + across[x] + down;
+        for (std::size_t k = dark.row_starts[y]; k < dark.row_starts[y + 1]; ++k) {
+            const double r = cy + across[dark.columns[k]] + down;
             const long long i = round_half_away(r) + signed_offset;
             if (i < 0 || i >= signed_rows) continue;
             std::uint32_t& counter = counters[static_cast<std::size_t>(i)];
@@ -107,22 +132,28 @@ std::uint64_t projection_score(const GrayImage& image, std::uint8_t threshold, d
     return score;
 }
 
+}  // namespace
+
+std::uint64_t projection_score(const GrayImage& image, std::uint8_t threshold, double degrees) {
+    return score_of(dark_pixels(image, threshold), degrees);
+}
+
 std::optional<double> estimate_skew(const GrayImage& image) {
     if (image.width < 32 || image.height < 32) return std::nullopt;
     const GrayImage copy = analysis_copy(image);
     const std::uint64_t n = copy.pixels.size();
     const std::uint8_t threshold = otsu_threshold(copy);
 
-    std::uint64_t dark = 0;
-    for (std::uint8_t v : copy.pixels) dark += v <= threshold ? 1 : 0;
-    if (dark < n / 1000 || dark > mul_sat(n, 2) / 5) return std::nullopt;
+    const DarkPixels dark = dark_pixels(copy, threshold);
+    const std::uint64_t d = dark.columns.size();
+    if (d < n / 1000 || d > mul_sat(n, 2) / 5) return std::nullopt;
 
     // Every angle's score is independent of the others, so they are computed side by side and
     // then compared from -5 to +5 degrees; the zero angle (k = 0) is the unturned score, and
     // only a strictly better score replaces the best, so ties keep the earlier angle.
     std::array<std::uint64_t, 21> scores{};
     detail::parallel_for(scores.size(), 8, [&](std::size_t k) {
-        scores[k] = projection_score(copy, threshold, (static_cast<int>(k) - 10) * 0.5);
+        scores[k] = score_of(dark, (static_cast<int>(k) - 10) * 0.5);
     });
     const std::uint64_t s0 = scores[10];
     std::uint64_t best_score = s0;
