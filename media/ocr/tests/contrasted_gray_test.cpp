@@ -17,14 +17,12 @@
 namespace media::ocr {
 namespace {
 
-struct Unref {
-    void operator()(VipsImage* i) const { g_object_unref(i); }
-};
-using Image = std::unique_ptr<VipsImage, Unref>;
+using Image = media::vips::ImagePtr;
 
-Image check(int rc, VipsImage** out) {
+// The image an operation made, once it has run.
+Image made(int rc, VipsImage* const& out) {
     if (rc != 0) throw std::runtime_error(vips_error_buffer());
-    return Image(*out);
+    return Image(out);
 }
 
 // The library's conversion: for 8-bit RGB the Rec. 601 recombination rounded to the nearest
@@ -36,12 +34,12 @@ std::vector<std::uint8_t> library_gray(VipsImage* in) {
     if (bands >= 3) {
         Image weights(bands == 4 ? vips_image_new_matrixv(4, 1, 0.299, 0.587, 0.114, 0.0)
                                  : vips_image_new_matrixv(3, 1, 0.299, 0.587, 0.114));
-        Image sum = check(vips_recomb(in, &out, weights.get(), nullptr), &out);
-        Image rounded = check(vips_round(sum.get(), &out, VIPS_OPERATION_ROUND_RINT, nullptr), &out);
-        grey = check(vips_cast_uchar(rounded.get(), &out, nullptr), &out);
+        Image sum = made(vips_recomb(in, &out, weights.get(), nullptr), out);
+        Image rounded = made(vips_round(sum.get(), &out, VIPS_OPERATION_ROUND_RINT, nullptr), out);
+        grey = made(vips_cast_uchar(rounded.get(), &out, nullptr), out);
     } else {
-        Image converted = check(vips_colourspace(in, &out, VIPS_INTERPRETATION_B_W, nullptr), &out);
-        grey = check(vips_extract_band(converted.get(), &out, 0, nullptr), &out);
+        Image converted = made(vips_colourspace(in, &out, VIPS_INTERPRETATION_B_W, nullptr), out);
+        grey = made(vips_extract_band(converted.get(), &out, 0, nullptr), out);
     }
     std::size_t size = 0;
     void* data = vips_image_write_to_memory(grey.get(), &size);

@@ -12,12 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "media/vips/image.hpp"
+
 namespace media::ocr {
 namespace {
-
-struct Unref {
-    void operator()(VipsImage* i) const { g_object_unref(i); }
-};
 
 std::uint32_t be32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -82,7 +80,7 @@ TEST_P(TempPageFile, IsAGreyPngOfThePagePixelForPixel) {
 
     ASSERT_EQ(VIPS_INIT("pagewell-tests"), 0);
     // Damaged checksums or a short stream are errors here, not a grey-filled page.
-    std::unique_ptr<VipsImage, Unref> png(vips_image_new_from_buffer(bytes.data(), bytes.size(), "",
+    media::vips::ImagePtr png(vips_image_new_from_buffer(bytes.data(), bytes.size(), "",
                                                                      "fail_on", VIPS_FAIL_ON_WARNING, nullptr));
     ASSERT_TRUE(png) << vips_error_buffer();
     const char* loader = nullptr;

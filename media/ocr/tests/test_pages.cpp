@@ -2,6 +2,7 @@
 
 #include <vips/vips.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -29,9 +30,17 @@ Image check(int rc, VipsImage** out) {
 Image render(const std::string& text, int dpi, int width, double degrees) {
     ensure_started();
     VipsImage* out = nullptr;
-    Image mask = check(vips_text(&out, text.c_str(), "font", "DejaVu Sans 11", "fontfile",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "dpi", dpi, "width", width,
-                                 "spacing", dpi / 5, nullptr), &out);
+    // The font file is named once per process: the library remembers a named file under the
+    // text of the call that named it, which is gone once that call's operation is freed, and a
+    // later call naming a file again would read the freed text. Once added, the font stays.
+    static std::atomic<bool> font_named{false};
+    const char* fontfile = font_named.exchange(true) ? nullptr : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    Image mask = check(fontfile != nullptr
+                           ? vips_text(&out, text.c_str(), "font", "DejaVu Sans 11", "fontfile", fontfile, "dpi", dpi,
+                                       "width", width, "spacing", dpi / 5, nullptr)
+                           : vips_text(&out, text.c_str(), "font", "DejaVu Sans 11", "dpi", dpi, "width", width,
+                                       "spacing", dpi / 5, nullptr),
+                       &out);
     Image ink = check(vips_invert(mask.get(), &out, nullptr), &out);
     Image gray = check(vips_cast_uchar(ink.get(), &out, nullptr), &out);
     const int margin = dpi / 3;
