@@ -137,7 +137,7 @@ std::expected<void, std::string> write_stored_png(int fd, const GrayImage& image
         Piece& piece = done[p];
         piece.raw = raw_end - raw_begin;
         piece.written = (last - first) * block_header + piece.raw;
-        std::vector<std::uint8_t> bytes(piece.written);
+        PixelBuffer bytes(piece.written);  // every byte is written below; none is zeroed first
         std::uint8_t* out = bytes.data();
         for (std::size_t b = first; b < last; ++b) {
             const std::size_t begin = b * block_payload;
