@@ -1,6 +1,8 @@
-// ocr_bench_page OUT.png DPI DEGREES
+// ocr_bench_page OUT.png DPI DEGREES [WORDS]
 // Draws an A4 page of running text in colour (dark blue on cream paper) at DPI, turned
-// clockwise by DEGREES, and saves it as PNG: the input that ocr_page is measured on.
+// clockwise by DEGREES, and saves it as PNG: the input that ocr_page is measured on. WORDS
+// keeps only that many words of the text (the engine's time grows with the words); without
+// it the page is as full as the margins allow.
 #include <vips/vips.h>
 
 #include <algorithm>
@@ -33,8 +35,8 @@ int fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: ocr_bench_page OUT.png DPI DEGREES\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: ocr_bench_page OUT.png DPI DEGREES [WORDS]\n");
         return 2;
     }
     if (VIPS_INIT(argv[0]) != 0) return fail("start");
@@ -47,6 +49,13 @@ int main(int argc, char** argv) {
 
     std::string text;
     for (int i = 0; i < 9; ++i) text += paragraph;
+    if (argc == 5) {
+        const long words = std::atol(argv[4]);
+        if (words < 1) return fail("WORDS must be at least 1");
+        std::size_t end = 0;
+        for (long w = 0; w < words && end != std::string::npos; ++w) end = text.find_first_of(" \n", end + 1);
+        if (end != std::string::npos) text.resize(end);
+    }
     VipsImage* out = nullptr;
     if (vips_text(&out, text.c_str(), "font", "DejaVu Sans 11", "fontfile",
                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "dpi", dpi, "width", width - 2 * margin,

@@ -1,6 +1,9 @@
 // ocr_page IMAGE LANGCODE
 // Recognises one image file as the program does and prints one JSON object with the
 // straightening angle, the word count, the time of each stage and the recognised text.
+// ocr_page --prepare-only IMAGE
+// Only prepares the page and writes the engine's input file, without running the engine, so
+// that preparation can be timed many times: the angle, prepare_ms and tempfile_ms.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -43,11 +46,13 @@ std::string describe(const media::ocr::OcrError& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return fail("usage: ocr_page IMAGE LANGCODE");
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) return fail(std::string("cannot open ") + argv[1]);
+    if (argc != 3) return fail("usage: ocr_page IMAGE LANGCODE | ocr_page --prepare-only IMAGE");
+    const bool prepare_only = std::string(argv[1]) == "--prepare-only";
+    const char* path = prepare_only ? argv[2] : argv[1];
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(std::string("cannot open ") + path);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    const std::string languages = argv[2];
+    const std::string languages = prepare_only ? "" : argv[2];
 
     auto start = Clock::now();
     auto page = media::ocr::DecodedPage::from_encoded(bytes);
@@ -64,13 +69,22 @@ int main(int argc, char** argv) {
     if (!file) return fail(describe(file.error()));
     const double tempfile_ms = ms_since(start);
 
+    nlohmann::ordered_json out;
+    out["angle"] = prepared->angle ? nlohmann::ordered_json(*prepared->angle) : nlohmann::ordered_json(nullptr);
+    if (prepare_only) {
+        out["width"] = page->width();
+        out["height"] = page->height();
+        out["prepare_ms"] = prepare_ms;
+        out["tempfile_ms"] = tempfile_ms;
+        std::printf("%s\n", out.dump().c_str());
+        return 0;
+    }
+
     start = Clock::now();
     auto result = media::ocr::run_ocr_engine(file->path(), languages);
     const double engine_ms = ms_since(start);
     if (!result) return fail(describe(result.error()));
 
-    nlohmann::ordered_json out;
-    out["angle"] = prepared->angle ? nlohmann::ordered_json(*prepared->angle) : nlohmann::ordered_json(nullptr);
     out["words"] = result->words.size();
     out["width"] = page->width();
     out["height"] = page->height();

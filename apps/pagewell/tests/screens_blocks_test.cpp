@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screens/blocks.hpp"
+#include "screens/unicode_text.hpp"
 #include "screens_tree.hpp"
 #include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/card.hpp"
@@ -404,6 +405,63 @@ TEST(JobTitle, TitleOrDocumentAndTheNumberAfterTheLastDash) {
         job.title = c.title;
         EXPECT_EQ(job_title(job), c.expected) << c.id;
     }
+}
+
+// ---- Text from outside ----------------------------------------------------------------------
+
+struct HiddenCase {
+    const char* name;
+    std::string raw;        // a queue name, job title or file name as the back end gives it
+    std::string printable;  // as job titles and notices show it
+    std::string display;    // as display_name shows it
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
+
+class HiddenControls : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenControls, BecomeReplacementCharactersInLabelsAndNotices) {
+    const HiddenCase& c = GetParam();
+    EXPECT_EQ(printable_text(c.raw), c.printable);
+    EXPECT_EQ(display_name(c.raw), c.display);
+    surface::PrintJob job;
+    job.id = "Studio_printer-7";
+    job.title = c.raw;
+    EXPECT_EQ(job_title(job), c.printable);
+    BoxedWidget widget = banner_view(surface::Notice{c.raw, "Saved " + c.raw, true});
+    const auto* banner = dynamic_cast<const Banner*>(widget.get());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->title(), c.printable);
+    EXPECT_EQ(banner->message(), std::optional<std::string>("Saved " + c.printable));
+}
+
+using namespace std::string_literals;
+const std::string fffd = "\uFFFD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HiddenControls,
+    ::testing::Values(
+        HiddenCase{"EscapeNulOverrideAndNewline", "Report\x1b[31m\0\u202Eevil\nend"s,
+                   "Report" + fffd + "[31m" + fffd + fffd + "evil" + fffd + "end",
+                   "Report" + fffd + "[31m" + fffd + fffd + "evil end"},
+        HiddenCase{"TabIsAControlButAlsoASeparator", "Lab\tprinter", "Lab" + fffd + "printer", "Lab printer"},
+        HiddenCase{"DeleteAndC1Controls", "a\x7f" "b\u0080c\u009f", "a" + fffd + "b" + fffd + "c" + fffd,
+                   "a" + fffd + "b" + fffd + "c" + fffd},
+        HiddenCase{"NextLineIsWhiteSpaceToo", "next\u0085line", "next" + fffd + "line", "next line"},
+        HiddenCase{"EmbeddingsAndOverrides", "\u202Aa\u202Bb\u202Cc\u202Dd",
+                   fffd + "a" + fffd + "b" + fffd + "c" + fffd + "d", fffd + "a" + fffd + "b" + fffd + "c" + fffd + "d"},
+        HiddenCase{"Isolates", "\u2066x\u2067y\u2068z\u2069", fffd + "x" + fffd + "y" + fffd + "z" + fffd,
+                   fffd + "x" + fffd + "y" + fffd + "z" + fffd},
+        HiddenCase{"DirectionMarksStay", "left\u200Eright\u200F\u061C", "left\u200Eright\u200F\u061C",
+                   "left\u200Eright\u200F\u061C"},
+        HiddenCase{"StrayByteStays", "bad\xff", "bad\xff", "bad\xff"},
+        HiddenCase{"PlainTitle", "Quarterly report.pdf", "Quarterly report.pdf", "Quarterly report.pdf"}),
+    [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
+
+TEST(JobTitle, AnUntitledJobsNumberShowsNoControls) {
+    surface::PrintJob job;
+    job.id = "Studio_printer-4\x1b" "2";
+    EXPECT_EQ(job_title(job), "Document 4" + fffd + "2");
 }
 
 }  // namespace

@@ -203,6 +203,8 @@ TEST(DocumentName, IsTheFileNameWhenItCanBeShown) {
         {"/tmp/cut\xe2\x82", "Selected document"},       // cut short
         {"/", "Selected document"},
         {"", "Selected document"},
+        {"/tmp/bill\x1b[2J\u202Efdp.exe", "bill\uFFFD[2J\uFFFDfdp.exe"},  // controls are not shown
+        {"/tmp/two\nlines.pdf", "two\uFFFDlines.pdf"},
     };
     for (const Case& c : cases) EXPECT_EQ(document_name(c.path), c.name) << c.path;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "page_format.hpp"
 #include "vips_support.hpp"
 
 namespace media::ocr {
@@ -11,23 +12,41 @@ using detail::ImagePtr;
 
 PageDecodeError invalid(std::string message) { return {PageDecodeErrorKind::Invalid, std::move(message)}; }
 
-// Builds the loader directly instead of through the operation cache: the cache keys a memory
+const char* loader_of(detail::PageFormat format) {
+    switch (format) {
+        case detail::PageFormat::Png: return "pngload_source";
+        case detail::PageFormat::Jpeg: return "jpegload_source";
+        case detail::PageFormat::Tiff: return "tiffload_source";
+        case detail::PageFormat::Pnm: return "ppmload_source";
+    }
+    return nullptr;
+}
+
+// Only the loader of the format the leading bytes name ever sees the bytes: asking the image
+// library to find one would hand them to every loader it has, including those for PDF, SVG
+// and the formats it reads through external converters.
+// The loader is built directly instead of through the operation cache: the cache keys a memory
 // buffer by its address, so a later page at a reused address could get this page's pixels back.
 ImagePtr load_uncached(std::span<const std::uint8_t> bytes, std::string& error) {
-    const char* loader = vips_foreign_find_load_buffer(bytes.data(), bytes.size());
-    if (loader == nullptr) {
-        error = detail::take_error("unknown image format");
+    const auto format = detail::page_format(bytes);
+    if (!format) {
+        error = "the image is not PNG, JPEG, TIFF or PNM";
         return nullptr;
     }
-    VipsOperation* op = vips_operation_new(loader);
+    VipsOperation* op = vips_operation_new(loader_of(*format));
     if (op == nullptr) {
         error = detail::take_error("the image format cannot be read");
         return nullptr;
     }
-    VipsBlob* blob = vips_blob_new(nullptr, bytes.data(), bytes.size());
+    VipsSource* source = vips_source_new_from_memory(bytes.data(), bytes.size());
+    if (source == nullptr) {
+        g_object_unref(op);
+        error = detail::take_error("the image could not be read");
+        return nullptr;
+    }
     // Truncated or damaged pixels fail the decode instead of arriving as a half-grey page.
-    g_object_set(op, "buffer", blob, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
-    vips_area_unref(VIPS_AREA(blob));
+    g_object_set(op, "source", source, "access", VIPS_ACCESS_SEQUENTIAL, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
+    g_object_unref(source);
     ImagePtr out;
     if (vips_object_build(VIPS_OBJECT(op)) == 0) {
         VipsImage* image = nullptr;
@@ -57,9 +76,7 @@ std::expected<DecodedPage, PageDecodeError> DecodedPage::from_encoded(std::span<
     }
     ImagePtr decoded(vips_image_copy_memory(header.get()));
     if (!decoded) return std::unexpected(invalid(detail::take_error("the image pixels could not be read")));
-    auto impl = std::make_shared<Impl>();
-    impl->image = std::move(decoded);
-    return DecodedPage(std::move(impl));
+    return DecodedPage(std::make_shared<Impl>(std::move(decoded)));
 }
 
 std::expected<DecodedPage, PageDecodeError> DecodedPage::from_rgba(std::span<const std::uint8_t> rgba,
@@ -75,9 +92,7 @@ std::expected<DecodedPage, PageDecodeError> DecodedPage::from_rgba(std::span<con
                                                    static_cast<int>(height), 4, VIPS_FORMAT_UCHAR));
     if (!image) return std::unexpected(invalid(detail::take_error("the pixels could not be copied")));
     image->Type = VIPS_INTERPRETATION_sRGB;
-    auto impl = std::make_shared<Impl>();
-    impl->image = std::move(image);
-    return DecodedPage(std::move(impl));
+    return DecodedPage(std::make_shared<Impl>(std::move(image)));
 }
 
 std::uint32_t DecodedPage::width() const { return static_cast<std::uint32_t>(vips_image_get_width(impl_->image.get())); }

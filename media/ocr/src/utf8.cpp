@@ -75,6 +75,18 @@ CodePoint code_point_at(std::string_view text, std::size_t pos) {
     return {value, length};
 }
 
+std::string without_controls(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const CodePoint cp = code_point_at(text, pos);
+        if (!is_control(cp.value)) kept.append(text.substr(pos, cp.length));
+        pos += cp.length;
+    }
+    return kept;
+}
+
 std::string_view trim_white_space(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {

@@ -25,6 +25,11 @@ namespace media::ocr {
 
 struct DecodedPage::Impl {
     detail::ImagePtr image;  // fully decoded, in memory
+    // The decoded samples, band-packed rows, as the image library holds them in memory.
+    const std::uint8_t* samples = nullptr;
+
+    explicit Impl(detail::ImagePtr decoded)
+        : image(std::move(decoded)), samples(static_cast<const std::uint8_t*>(vips_image_get_data(image.get()))) {}
 };
 
 }  // namespace media::ocr

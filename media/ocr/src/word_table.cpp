@@ -66,7 +66,10 @@ std::optional<OcrWord> read_row(std::string_view line) {
     }
     if (count != 12 || cells[0] != "5") return std::nullopt;
     if (cells[11].size() > max_word_bytes) return std::nullopt;
-    const std::string_view text = detail::trim_white_space(cells[11]);
+    // NUL, escape sequences and other controls in a word are nothing a page says; the table's
+    // own line breaks never reach a cell.
+    const std::string visible = detail::without_controls(cells[11]);
+    const std::string_view text = detail::trim_white_space(visible);
     if (text.empty()) return std::nullopt;
 
     std::array<std::uint32_t, 9> numbers{};
@@ -154,8 +157,7 @@ std::string sanitize_diagnostics(std::string_view text, std::size_t limit) {
     while (pos < text.size() && appended < limit) {
         const auto cp = detail::code_point_at(text, pos);
         const char32_t c = cp.value;
-        const bool control = c <= 0x1F || (c >= 0x7F && c <= 0x9F);
-        if (!control || c == '\t' || c == '\n') {
+        if (!detail::is_control(c) || c == '\t' || c == '\n') {
             out.append(text.substr(pos, cp.length));
             ++appended;
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "test_pages.hpp"
 
@@ -138,17 +139,73 @@ GrayImage rotate_by_definition(const GrayImage& src, double cx, double cy, doubl
     return out;
 }
 
-TEST(RotateAboutCentre, MatchesTheSequentialDefinitionExactly) {
-    GrayImage src(523, 389);
-    for (std::size_t i = 0; i < src.pixels.size(); ++i) src.pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
-    for (double degrees : {-5.0, -0.5, 0.5, 2.0, 4.5, 90.0, 180.0}) {
-        const double a = degrees * 0.017453292519943295;
-        const double cx = (src.width - 1) * 0.5, cy = (src.height - 1) * 0.5;
-        EXPECT_EQ(rotate_about_centre(src, cx, cy, std::cos(a), std::sin(a)),
-                  rotate_by_definition(src, cx, cy, std::cos(a), std::sin(a)))
-            << degrees;
+enum class Content {
+    Noise,  // no two neighbours alike
+    Lines,  // dark bars on grey paper: long runs of one value, and edges between them
+    Dots,   // white paper with a dark pixel here and there, on the first row and column of
+            // some 32 by 8 tiles, and down the left edge of the page
+};
+
+struct TurnCase {
+    const char* name;
+    std::uint32_t width, height;
+    double degrees;
+    double cx, cy;  // NaN: the page's centre
+    double cos_scale = 1;  // stretches the cosine, for inputs beyond any real turn
+    Content content = Content::Noise;
+};
+
+GrayImage page_of(const TurnCase& c) {
+    if (c.content == Content::Lines) return testing::synthetic_lines(c.width, c.height, 1.0);
+    GrayImage page(c.width, c.height, 255);
+    for (std::size_t i = 0; i < page.pixels.size(); ++i) {
+        const auto noise = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+        const std::size_t x = i % c.width, y = i / c.width;
+        if (c.content == Content::Noise) page.pixels[i] = noise;
+        else if (x == 0 || (x % 32 == 0 && y % 8 == 0 && (x / 32 + y / 8) % 5 == 0)) page.pixels[i] = noise / 2;
     }
+    return page;
 }
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
+class RotateMatchesDefinition : public ::testing::TestWithParam<TurnCase> {};
+
+// Every pixel, the white corners, the edge rows and columns sampled with clamping, and the
+// inside where no clamping is needed: each the same as the formula pixel by pixel.
+TEST_P(RotateMatchesDefinition, PixelForPixel) {
+    const TurnCase& c = GetParam();
+    const GrayImage src = page_of(c);
+    const double a = c.degrees * 0.017453292519943295;
+    const double cx = std::isnan(c.cx) ? (src.width - 1) * 0.5 : c.cx;
+    const double cy = std::isnan(c.cy) ? (src.height - 1) * 0.5 : c.cy;
+    const double cos_a = std::cos(a) * c.cos_scale, sin_a = std::sin(a);
+    EXPECT_EQ(rotate_about_centre(src, cx, cy, cos_a, sin_a), rotate_by_definition(src, cx, cy, cos_a, sin_a));
+}
+
+constexpr double centre = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, RotateMatchesDefinition,
+    ::testing::Values(TurnCase{"MinusFive", 523, 389, -5.0, centre, centre},
+                      TurnCase{"MinusHalf", 523, 389, -0.5, centre, centre},
+                      TurnCase{"Half", 523, 389, 0.5, centre, centre},
+                      TurnCase{"Two", 523, 389, 2.0, centre, centre},
+                      TurnCase{"FourAndAHalf", 523, 389, 4.5, centre, centre},
+                      TurnCase{"Ninety", 523, 389, 90.0, centre, centre},
+                      TurnCase{"HalfTurn", 523, 389, 180.0, centre, centre},
+                      TurnCase{"TallAndNarrow", 7, 900, 3.0, centre, centre},
+                      TurnCase{"OnePixel", 1, 1, 2.0, centre, centre},
+                      TurnCase{"OneRow", 300, 1, -1.5, centre, centre},
+                      TurnCase{"AboutTheTopLeftCorner", 400, 300, 4.0, 0, 0},
+                      TurnCase{"AboutAPointOffThePage", 400, 300, -3.0, 900, -250},
+                      TurnCase{"StretchedBeyondAnyTurn", 200, 150, 1.0, centre, centre, 1e9},
+                      TurnCase{"NotANumber", 60, 40, 1.0, centre, centre, std::numeric_limits<double>::quiet_NaN()},
+                      TurnCase{"LinesOnPaper", 1500, 1100, -2.0, centre, centre, 1, Content::Lines},
+                      TurnCase{"LinesOnPaperTurnedFar", 900, 700, 30.0, centre, centre, 1, Content::Lines},
+                      TurnCase{"DotsOnWhite", 777, 555, 3.5, centre, centre, 1, Content::Dots},
+                      TurnCase{"DotsOnWhiteTurnedBack", 777, 555, -4.5, 100, 500, 1, Content::Dots}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace media::ocr

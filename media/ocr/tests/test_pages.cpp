@@ -2,6 +2,7 @@
 
 #include <vips/vips.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -29,9 +30,17 @@ Image check(int rc, VipsImage** out) {
 Image render(const std::string& text, int dpi, int width, double degrees) {
     ensure_started();
     VipsImage* out = nullptr;
-    Image mask = check(vips_text(&out, text.c_str(), "font", "DejaVu Sans 11", "fontfile",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "dpi", dpi, "width", width,
-                                 "spacing", dpi / 5, nullptr), &out);
+    // The font file is named once per process: the library remembers a named file under the
+    // text of the call that named it, which is gone once that call's operation is freed, and a
+    // later call naming a file again would read the freed text. Once added, the font stays.
+    static std::atomic<bool> font_named{false};
+    const char* fontfile = font_named.exchange(true) ? nullptr : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    Image mask = check(fontfile != nullptr
+                           ? vips_text(&out, text.c_str(), "font", "DejaVu Sans 11", "fontfile", fontfile, "dpi", dpi,
+                                       "width", width, "spacing", dpi / 5, nullptr)
+                           : vips_text(&out, text.c_str(), "font", "DejaVu Sans 11", "dpi", dpi, "width", width,
+                                       "spacing", dpi / 5, nullptr),
+                       &out);
     Image ink = check(vips_invert(mask.get(), &out, nullptr), &out);
     Image gray = check(vips_cast_uchar(ink.get(), &out, nullptr), &out);
     const int margin = dpi / 3;
@@ -97,10 +106,15 @@ GrayImage synthetic_lines(std::uint32_t width, std::uint32_t height, double degr
 }
 
 std::vector<std::uint8_t> encode_rgb_png(const std::vector<std::uint8_t>& rgb, std::uint32_t width, std::uint32_t height) {
+    return encode_bands_png(rgb, width, height, 3);
+}
+
+std::vector<std::uint8_t> encode_bands_png(const std::vector<std::uint8_t>& samples, std::uint32_t width,
+                                           std::uint32_t height, int bands) {
     ensure_started();
-    Image view(vips_image_new_from_memory_copy(rgb.data(), rgb.size(), static_cast<int>(width),
-                                               static_cast<int>(height), 3, VIPS_FORMAT_UCHAR));
-    view->Type = VIPS_INTERPRETATION_sRGB;
+    Image view(vips_image_new_from_memory_copy(samples.data(), samples.size(), static_cast<int>(width),
+                                               static_cast<int>(height), bands, VIPS_FORMAT_UCHAR));
+    view->Type = bands <= 2 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
     return png_of(view.get());
 }
 

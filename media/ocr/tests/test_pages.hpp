@@ -28,6 +28,10 @@ GrayImage synthetic_lines(std::uint32_t width, std::uint32_t height, double degr
 // Encodes 8-bit RGB pixels (three bytes a pixel, row by row) as an sRGB PNG.
 std::vector<std::uint8_t> encode_rgb_png(const std::vector<std::uint8_t>& rgb, std::uint32_t width, std::uint32_t height);
 
+// Encodes 8-bit samples of 1 (grey), 2 (grey, alpha), 3 (RGB) or 4 (RGBA) bands as PNG.
+std::vector<std::uint8_t> encode_bands_png(const std::vector<std::uint8_t>& samples, std::uint32_t width,
+                                           std::uint32_t height, int bands);
+
 // Encodes a grayscale image as PNG, optionally widened to 16 bits a sample.
 std::vector<std::uint8_t> encode_png(const GrayImage& image, bool sixteen_bit = false);
 

@@ -56,6 +56,7 @@ TEST(ParseTsvWords, SkipsEveryRowThatBreaksARule) {
         {"level 4", row("1", "1", "1", "1", "1", "10", "20", "30", "40", "90", "x", "4")},
         {"level 05", row("1", "1", "1", "1", "1", "10", "20", "30", "40", "90", "x", "05")},
         {"text of spaces", good("   ")},
+        {"text of controls", good(std::string("\x01\x1b\0\x7f\xC2\x85 \r", 8))},
         {"empty text", good("")},
         {"text too long", good(std::string(4097, 'a'))},
         {"width 0", row("1", "1", "1", "1", "1", "10", "20", "0", "40", "90", "x")},
@@ -80,6 +81,32 @@ TEST(ParseTsvWords, SkipsEveryRowThatBreaksARule) {
         ASSERT_EQ(r->words.size(), 2u) << c.why;
         EXPECT_EQ(r->words[0].text, "before") << c.why;
         EXPECT_EQ(r->words[1].text, "after") << c.why;
+    }
+}
+
+// Controls in the engine's text cells (NUL, escape sequences, a stray CR, C1 codes) are left
+// out of the word; everything else stays as the engine read it, direction marks included.
+TEST(ParseTsvWords, WordsKeepNoControls) {
+    struct Case {
+        std::string cell;
+        std::string word;
+    };
+    const std::vector<Case> cases = {
+        {std::string("ab\0cd", 5), "abcd"},
+        {"\x1b[31mred\x1b[0m", "[31mred[0m"},
+        {"line\rfeed", "linefeed"},
+        {"\x01 padded \x02", "padded"},
+        {"c1\xC2\x80\xC2\x9F", "c1"},
+        {"del\x7f", "del"},
+        {"\xE2\x80\xAE" "evil", "\xE2\x80\xAE" "evil"},  // a direction override is text as recognised
+        {"Stra\xC3\x9F" "e", "Stra\xC3\x9F" "e"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_tsv_words(header + good(c.cell) + good("next"), "eng");
+        ASSERT_TRUE(r.has_value()) << c.word;
+        ASSERT_EQ(r->words.size(), 2u) << c.word;
+        EXPECT_EQ(r->words[0].text, c.word);
+        EXPECT_EQ(recognized_text(*r), c.word + " next") << "the only break is the word table's own";
     }
 }
 

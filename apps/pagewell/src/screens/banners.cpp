@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "screens/texts.hpp"
+#include "screens/unicode_text.hpp"
 #include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/builders.hpp"
 
@@ -35,8 +36,10 @@ std::string joined_with_or(const std::vector<std::string>& areas) {
 }  // namespace
 
 BoxedWidget banner_view(const surface::Notice& notice) {
-    Banner banner = (notice.success ? Banner::success(notice.title) : Banner::error(notice.title))
-                        .with_message(notice.body);
+    // Notices carry file and printer names from outside; their controls are not shown.
+    const std::string title = printable_text(notice.title);
+    Banner banner = (notice.success ? Banner::success(title) : Banner::error(title))
+                        .with_message(printable_text(notice.body));
     banner.set_dismissible(true);
     return std::make_unique<Banner>(std::move(banner));
 }

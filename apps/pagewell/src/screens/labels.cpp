@@ -45,19 +45,21 @@ std::string display_name(std::string_view name) {
         } else {
             if (pending_space) shown += ' ';
             pending_space = false;
-            shown.append(name.substr(at, length));
+            if (is_hidden_control(code)) shown += replacement_character;
+            else shown.append(name.substr(at, length));
         }
         at += length;
     }
     return shown;
 }
 
+// Titles and ids come from whoever sent the job; none of their controls reach the screen.
 std::string job_title(const surface::PrintJob& job) {
-    if (job.title) return *job.title;
+    if (job.title) return printable_text(*job.title);
     const std::size_t dash = job.id.rfind('-');
     const std::string_view number =
         dash == std::string::npos ? std::string_view(job.id) : std::string_view(job.id).substr(dash + 1);
-    return "Document " + std::string(number);
+    return "Document " + printable_text(number);
 }
 
 }  // namespace pagewell::screens

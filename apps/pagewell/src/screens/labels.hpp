@@ -18,10 +18,12 @@ std::vector<std::string> failed_areas(const surface::DeviceSnapshot& snapshot, b
 std::string printer_status_label(const surface::PrintQueue& queue);
 
 // A queue name as people say it: "_" and "-" become spaces, runs of white space one space,
-// and no space at either end.
+// and no space at either end; any other control, and the characters that reorder writing
+// direction, become U+FFFD.
 std::string display_name(std::string_view name);
 
-// The job's own title, or "Document" and the job's number.
+// The job's own title, or "Document" and the job's number; controls and the characters that
+// reorder writing direction become U+FFFD.
 std::string job_title(const surface::PrintJob& job);
 
 }  // namespace pagewell::screens

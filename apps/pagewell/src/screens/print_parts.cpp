@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "screens/labels.hpp"
+#include "screens/unicode_text.hpp"
 
 namespace pagewell::screens {
 
@@ -61,7 +62,7 @@ std::vector<vask_ui::widget::dropdown::DropdownOption> printer_option(const std:
 std::string document_name(const std::filesystem::path& document) {
     const std::string name = document.filename().string();
     if (name.empty() || !valid_utf8(name)) return "Selected document";
-    return name;
+    return printable_text(name);
 }
 
 }  // namespace pagewell::screens

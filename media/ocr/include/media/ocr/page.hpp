@@ -35,8 +35,9 @@ class DecodedPage {
 public:
     struct Impl;
 
-    // Encoded image bytes (PNG, JPEG, TIFF, ...), format detected from the content. The size in
-    // the header is checked before any pixel is decoded; the page is decoded completely here.
+    // Encoded image bytes: PNG, JPEG, TIFF or PNM, told by their leading bytes before any decoder
+    // sees them; anything else is Invalid. The size in the header is checked before any pixel
+    // is decoded; the page is decoded completely here.
     static std::expected<DecodedPage, PageDecodeError> from_encoded(std::span<const std::uint8_t> bytes);
     // 8-bit RGBA pixels row by row; the bytes are copied. A longer buffer is accepted.
     static std::expected<DecodedPage, PageDecodeError> from_rgba(std::span<const std::uint8_t> rgba,
