@@ -1,7 +1,8 @@
 // The window's loop. Each round it takes the window's events (sleeping until one comes, a
 // background sender wakes it, or a short interval passes, since the root polls its channels in
-// update), lets the root update, lays the tree out again when something may have moved, and
-// draws a frame when something changed.
+// update), lets the root update, carries out the calls that came in over the action service,
+// lays the tree out again when something may have moved, and draws a frame when something
+// changed.
 
 #include <SDL.h>
 
@@ -13,6 +14,7 @@
 
 #include "focus.hpp"
 #include "sdl_input.hpp"
+#include "vask_ui/actions_bus/service.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
 #include "vask_ui/portal/clipboard.hpp"
@@ -75,8 +77,8 @@ void install_stop_signals() {
 
 class Loop {
 public:
-    Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox)
-        : window_(window), root_(root), mailbox_(mailbox), theme_(theme::Theme::light()) {}
+    Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox, actions_bus::Service& actions)
+        : window_(window), root_(root), mailbox_(mailbox), actions_(actions), theme_(theme::Theme::light()) {}
 
     void run(std::optional<std::uint64_t> frames) {
         std::uint64_t rounds = 0;
@@ -87,6 +89,7 @@ public:
             first = false;
             if (quit_) break;
             if (root_.update()) relayout_ = true;
+            if (actions_.pump(root_)) relayout_ = true;
             if (root_.take_structure_dirty() || root_.is_layout_dirty()) relayout_ = true;
             if (relayout_) lay_out();
             if (redraw_ || root_.needs_redraw()) draw();
@@ -226,6 +229,7 @@ private:
     Window& window_;
     widget::Widget& root_;
     LoopMailbox& mailbox_;
+    actions_bus::Service& actions_;
     theme::Theme theme_;
     paint::PangoMeasurer measurer_;
     widget::InteractionEnvironment environment_;
@@ -267,7 +271,9 @@ void run_or_exit(const LaunchSpec& spec) {
 
     widget::BoxedWidget root = build_root(spec, context);
     if (root) {
-        Loop loop(*window, *root, *mailbox);
+        // Calls from other processes reach the tree only through the loop's rounds.
+        actions_bus::Service actions(spec.application_id);
+        Loop loop(*window, *root, *mailbox, actions);
         loop.run(options.frames);
         if (options.screenshot && !window->write_png(*options.screenshot)) {
             std::fprintf(stderr, "The screenshot could not be written to %s\n", options.screenshot->c_str());
