@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 
@@ -20,6 +22,9 @@ struct OutcomeCase {
     std::string message;
     std::function<void(const TestRoot&)> check;  // what the call did to the tree
 };
+
+// Shows a row by its name in test listings.
+void PrintTo(const OutcomeCase& row, std::ostream* out) { *out << row.name; }
 
 class Outcomes : public ::testing::TestWithParam<OutcomeCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -25,6 +27,9 @@ struct LimitCase {
     Request request;
     std::optional<std::string> refusal;  // absent: accepted
 };
+
+// Shows a row by its name in test listings.
+void PrintTo(const LimitCase& row, std::ostream* out) { *out << row.name; }
 
 class Limits : public ::testing::TestWithParam<LimitCase> {};
 

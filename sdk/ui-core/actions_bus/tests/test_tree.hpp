@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     int second = 0;   // presses of the second button under the same key
     widget::LocalState<std::uint64_t> segment{0};
     std::string item_title = "First item";
+    // The threads the tree was reached from, by its operations and its update.
+    std::vector<std::thread::id> threads;
 
     std::vector<Resource> resources() const override {
         Resource root("test.root", "test", "Test root");
@@ -60,12 +63,14 @@ public:
     widget::HandledOrFailure invoke_resource_operation(std::uint8_t kind, std::string_view operation,
                                                        std::string_view payload, const widget::Record&) override {
         if (kind == 0 || operation != kOperation) return false;
+        threads.push_back(std::this_thread::get_id());
         if (throw_on_operation) throw std::runtime_error("the root broke");
         operations.push_back(Operation{kind, std::string(operation), std::string(payload)});
         return answer;
     }
 
     bool update() override {
+        threads.push_back(std::this_thread::get_id());
         if (posted->empty()) return false;
         posted->erase(posted->begin());
         ++applied;

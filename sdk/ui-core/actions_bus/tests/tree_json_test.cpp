@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <nlohmann/json.hpp>
 
 #include "test_tree.hpp"
@@ -36,6 +38,9 @@ struct Field {
     const char* pointer;
     json expected;
 };
+
+// Shows a row by its name in test listings.
+void PrintTo(const Field& row, std::ostream* out) { *out << row.name; }
 
 class TreeJsonField : public ::testing::TestWithParam<Field> {};
 

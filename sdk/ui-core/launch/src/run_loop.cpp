@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -250,6 +251,10 @@ void run_or_exit(const LaunchSpec& spec) {
     const WindowSize size =
         spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context) : WindowSize{1280, 800};
     install_stop_signals();
+    // With no session bus, the display library would start one of its own through X11 that
+    // outlives the window; an address that names no bus keeps it from trying.
+    const std::optional<std::string> session_bus = actions_bus::session_bus_address();
+    if (!session_bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
     const WindowFlags flags{spec.flags[0] != 0, spec.flags[2] != 0};
     // Scripted runs (a frame count) may go on without a display; a person's start needs one.
@@ -272,7 +277,7 @@ void run_or_exit(const LaunchSpec& spec) {
     widget::BoxedWidget root = build_root(spec, context);
     if (root) {
         // Calls from other processes reach the tree only through the loop's rounds.
-        actions_bus::Service actions(spec.application_id);
+        actions_bus::Service actions(spec.application_id, session_bus);
         Loop loop(*window, *root, *mailbox, actions);
         loop.run(options.frames);
         if (options.screenshot && !window->write_png(*options.screenshot)) {
