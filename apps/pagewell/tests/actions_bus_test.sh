@@ -238,4 +238,19 @@ for bus in unset unix:path=/nonexistent/pagewell-bus; do
 done
 
 grep -q 'The action service is off' "$dir/pagewell.err" && fail "the first copy reported: $(cat "$dir/pagewell.err")"
+
+# A preview scene exports the service too; its operations act on the scene's own state.
+kill -TERM "${pids[0]}"
+wait "${pids[0]}" 2>/dev/null || true
+"$pagewell" --scene queue >/dev/null 2>"$dir/scene.err" &
+pids+=($!)
+scene=
+for _ in $(seq 100); do
+  if scene=$(tree 2>/dev/null); then break; fi
+  sleep 0.1
+done
+jq -e '.[0].id == "pagewell.dashboard" and (.[1:] | map(.id) | index("vask.control:pagewell.back") != null)' \
+  <<<"$scene" >/dev/null || fail "the queue scene does not list its tree: ${scene:-no answer}; $(cat "$dir/scene.err")"
+answer=$(call Invoke pagewell.dashboard open-history '')
+[ "$answer" = "('handled', '')" ] || fail "open-history in the scene answered $answer"
 echo "actions_bus_test: passed"
