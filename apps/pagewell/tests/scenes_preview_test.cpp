@@ -11,6 +11,7 @@
 #include "surface/pagewell.hpp"
 #include "vask_ui/widget/image.hpp"
 #include "vask_ui/widget/page_preview.hpp"
+#include "vask_ui/widget/testing/recording_painter.hpp"
 #include "vask_ui/widget/toggle.hpp"
 
 namespace pagewell::surface {
@@ -124,17 +125,6 @@ TEST(PreviewScenes, DashboardScenesReadAsTheirSampleSays) {
     }
 }
 
-TEST(PreviewScenes, DeviceShowsTheSamplePrinterAtWork) {
-    Pagewell surface = Pagewell::for_scene(PreviewScene::Device);
-    Widget& screen = *surface.root;
-    EXPECT_TRUE(has_text(screen, "Studio printer"));
-    EXPECT_TRUE(has_text(screen, "Status, supplies, and controls"));
-    EXPECT_TRUE(has_text(screen, "Printing"));
-    EXPECT_TRUE(has_text(screen, "Colour: 64% remaining"));
-    EXPECT_EQ(button_labels(screen), (std::vector<std::string>{"Pagewell", "Pause printer", "View print queue",
-                                                               "Check printer"}));
-}
-
 TEST(PreviewScenes, ActiveCardShowsTheItineraryAtPageNine) {
     Pagewell surface = Pagewell::for_scene(PreviewScene::Active);
     const DashboardCard* card = find_all<DashboardCard>(*surface.root).front();
@@ -163,19 +153,6 @@ TEST(PreviewScenes, EmptyIsTheWelcomeScreenDespiteTheSamplePrinter) {
     EXPECT_FALSE(has_text(*surface.root, "Studio printer"));
 }
 
-TEST(PreviewScenes, ScanResultReviewsPageOneOfOneWithItsText) {
-    Pagewell surface = Pagewell::for_scene(PreviewScene::ScanResult);
-    Widget& screen = *surface.root;
-    EXPECT_TRUE(has_text(screen, "Page 1 of 1"));
-    EXPECT_TRUE(has_text(screen, "Recognized 8 words."));
-    EXPECT_TRUE(has_text(screen, "Reading text as English"));
-    EXPECT_TRUE(has_text(screen, "Travel receipt\nCoffee and breakfast  \u20ac12.40\nMonday, 7 September"));
-    EXPECT_NE(button_labelled(screen, "Copy recognized text"), nullptr);
-    // The page under review belongs to the screen only; the surface holds no pages.
-    EXPECT_TRUE(surface.pages.empty());
-    EXPECT_FALSE(surface.current_page.has_value());
-}
-
 TEST(PreviewScenes, PrintShowsThePicturePrinterAndOptions) {
     Pagewell surface = Pagewell::for_scene(PreviewScene::Print);
     Widget& screen = *surface.root;
@@ -194,10 +171,57 @@ TEST(PreviewScenes, PrintShowsThePicturePrinterAndOptions) {
     EXPECT_FALSE(surface.document.has_value());
 }
 
-TEST(PreviewScenes, DiscoveryListsBothSamplePrinters) {
-    Pagewell surface = Pagewell::for_scene(PreviewScene::Discovery);
-    for (const char* text : {"Studio printer", "Upstairs workspace", "Office laser", "Downstairs office"}) {
-        EXPECT_TRUE(has_text(*surface.root, text)) << text;
+TEST(PreviewScenes, SceneShowsItsSample) {
+    struct Case {
+        PreviewScene scene;
+        std::vector<std::string> texts;
+        std::vector<std::string> buttons;  // among the screen's buttons
+    };
+    const std::vector<Case> cases = {
+        {PreviewScene::Device,
+         {"Studio printer", "Status, supplies, and controls", "Printing", "Colour: 64% remaining"},
+         {"Pause printer", "View print queue", "Check printer"}},
+        {PreviewScene::ScanResult,
+         {"Page 1 of 1", "Recognized 8 words.", "Reading text as English",
+          "Travel receipt\nCoffee and breakfast  \u20ac12.40\nMonday, 7 September"},
+         {"Copy recognized text", "Save document"}},
+        {PreviewScene::Discovery,
+         {"Studio printer", "Upstairs workspace", "Office laser", "Downstairs office"},
+         {"Add"}},
+        {PreviewScene::History, {"Shipping labels.pdf", "Printed"}, {"Print again"}},
+        {PreviewScene::Queue, {"Travel itinerary.pdf", "In progress", "Shipping labels.pdf"}, {"Cancel"}},
+    };
+    for (const Case& c : cases) {
+        Pagewell surface = Pagewell::for_scene(c.scene);
+        for (const std::string& text : c.texts) EXPECT_TRUE(has_text(*surface.root, text)) << scene_label(c.scene) << text;
+        const std::vector<std::string> labels = button_labels(*surface.root);
+        for (const std::string& label : c.buttons) EXPECT_TRUE(contains(labels, label)) << scene_label(c.scene) << label;
+    }
+    // The page under review belongs to the scene's screen only; the surface holds no pages.
+    Pagewell review = Pagewell::for_scene(PreviewScene::ScanResult);
+    EXPECT_TRUE(review.pages.empty());
+    EXPECT_FALSE(review.current_page.has_value());
+    // The sample printer is the preferred one.
+    Pagewell device = Pagewell::for_scene(PreviewScene::Device);
+    EXPECT_FALSE(contains(button_labels(*device.root), "Make preferred"));
+}
+
+TEST(PreviewScenes, PrintButtonsStayInsideTheWindow) {
+    struct Case {
+        double width, height;
+    };
+    const std::vector<Case> cases = {{1280, 800}, {520, 820}, {520, 500}};
+    vask_ui::widget::testing::FixedMeasurer measurer;
+    for (const Case& c : cases) {
+        Pagewell surface = Pagewell::for_scene(PreviewScene::Print);
+        surface.apply_layout(vask_ui::Rect{0, 0, c.width, c.height},
+                             vask_ui::widget::LayoutContext{&measurer, vask_ui::Size{c.width, c.height}});
+        for (const char* label : {"Print", "Cancel"}) {
+            Button* button = button_labelled(*surface.root, label);
+            ASSERT_NE(button, nullptr) << label;
+            EXPECT_LE(button->get_rect().y1, c.height) << label << " at " << c.width << "x" << c.height;
+            EXPECT_GT(button->get_rect().height(), 0.0) << label;
+        }
     }
 }
 

@@ -25,16 +25,22 @@ struct PixelCase {
     Rgba colour;
 };
 
+void expect_pixels(const surface::SharedBytes& pixels, std::uint32_t width, std::uint32_t height,
+                   const std::vector<PixelCase>& cases) {
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->size(), std::size_t{width} * height * 4);
+    for (const PixelCase& c : cases) EXPECT_EQ(pixel(pixels, width, c.x, c.y), c.colour) << c.where;
+}
+
 constexpr Rgba kPaper{248, 248, 246, 255};
 constexpr Rgba kBand{44, 91, 162, 255};
 constexpr Rgba kBar{54, 59, 68, 255};
 
 TEST(SamplePictures, PrintPictureBandAndBarsEndWhereTheyShould) {
     const surface::PreviewReady picture = sample_print_picture();
-    ASSERT_EQ(picture.width, 320u);
-    ASSERT_EQ(picture.height, 420u);
-    ASSERT_EQ(picture.bytes->size(), 320u * 420u * 4u);
-    const std::vector<PixelCase> cases = {
+    EXPECT_EQ(picture.width, 320u);
+    EXPECT_EQ(picture.height, 420u);
+    expect_pixels(picture.bytes, 320, 420, {
         {"corner", 0, 0, kPaper},
         {"last pixel", 319, 419, kPaper},
         {"band top left", 24, 28, kBand},
@@ -57,8 +63,7 @@ TEST(SamplePictures, PrintPictureBandAndBarsEndWhereTheyShould) {
         {"bar 5 last pixel", 253, 322, kBar},
         {"right of bar 5", 254, 322, kPaper},
         {"below bar 5", 28, 323, kPaper},
-    };
-    for (const PixelCase& c : cases) EXPECT_EQ(pixel(picture.bytes, 320, c.x, c.y), c.colour) << c.where;
+    });
 }
 
 constexpr Rgba kEdge{196, 198, 202, 255};
@@ -68,10 +73,9 @@ constexpr Rgba kScanPaper{250, 248, 243, 255};
 
 TEST(SamplePictures, ScannedPageRulesApplyFirstMatchAtTheirEdges) {
     const surface::ScannedPage page = sample_scanned_page();
-    ASSERT_EQ(page.width, 320u);
-    ASSERT_EQ(page.height, 440u);
-    ASSERT_EQ(page.rgba->size(), 320u * 440u * 4u);
-    const std::vector<PixelCase> cases = {
+    EXPECT_EQ(page.width, 320u);
+    EXPECT_EQ(page.height, 440u);
+    expect_pixels(page.rgba, 320, 440, {
         {"edge left", 3, 200, kEdge},
         {"inside left edge", 4, 200, kScanPaper},
         {"edge right", 316, 200, kEdge},
@@ -97,8 +101,7 @@ TEST(SamplePictures, ScannedPageRulesApplyFirstMatchAtTheirEdges) {
         {"line 198", 100, 198, kInk},
         {"line 306 last row", 100, 308, kInk},
         {"after line 306", 100, 309, kScanPaper},
-    };
-    for (const PixelCase& c : cases) EXPECT_EQ(pixel(page.rgba, 320, c.x, c.y), c.colour) << c.where;
+    });
 }
 
 TEST(SamplePictures, ScannedPageCarriesItsTextAndNoFile) {

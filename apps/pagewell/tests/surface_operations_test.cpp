@@ -103,16 +103,34 @@ TEST(Operations, OnlyOurOperationIdIsLookedAt) {
 }
 
 TEST(Operations, PayloadThatIsNotAJsonStringIsInvalid) {
-    const std::vector<std::string> payloads = {
-        "42", "{\"operation\":\"refresh\"}", "[\"refresh\"]", "null", "refresh", "\"refresh", "", "\"a\" \"b\"",
+    struct Case {
+        std::string payload;
+        std::string reader_says;  // a piece of the JSON reader's own message
+    };
+    const std::vector<Case> cases = {
+        {"42", "type must be string, but is number"},
+        {"-1", "type must be string, but is number"},
+        {"2.5", "type must be string, but is number"},
+        {"{\"operation\":\"refresh\"}", "type must be string, but is object"},
+        {"[\"refresh\"]", "type must be string, but is array"},
+        {"true", "type must be string, but is boolean"},
+        {"null", "type must be string, but is null"},
+        {"refresh", "parse error"},
+        {"\"refresh", "parse error"},
+        {"", "parse error"},
+        {"\"a\" \"b\"", "parse error"},
+        {"\"\xff\"", "parse error"},
+        // Read no further than the first bracket, however deep it goes.
+        {std::string(1 << 20, '['), "type must be string, but is array"},
     };
     const std::string prefix = "invalid Pagewell operation: ";
-    for (const std::string& payload : payloads) {
+    for (const Case& c : cases) {
+        const std::string shown = c.payload.substr(0, 20);
         for (std::uint8_t kind : {1, 2, 3}) {
-            const Answer answer = operation_message(kind, operation_id, payload);
-            ASSERT_FALSE(answer.has_value()) << payload;
+            const Answer answer = operation_message(kind, operation_id, c.payload);
+            ASSERT_FALSE(answer.has_value()) << shown;
             EXPECT_TRUE(answer.error().starts_with(prefix)) << answer.error();
-            EXPECT_GT(answer.error().size(), prefix.size()) << "the reader's own message follows: " << payload;
+            EXPECT_NE(answer.error().find(c.reader_says), std::string::npos) << shown << ": " << answer.error();
         }
     }
 }

@@ -50,13 +50,52 @@ const Operation* find_operation(std::string_view name) {
     return nullptr;
 }
 
+using Json = nlohmann::json;
+
+// Reads a payload that must be one JSON string. It stops at the first value of any other kind,
+// so a payload from outside costs no more than its length, however deeply it nests.
+class StringReader final : public nlohmann::json_sax<Json> {
+public:
+    std::optional<std::string> text;
+    std::string complaint;
+
+    bool null() override { return refuse(Json(nullptr)); }
+    bool boolean(bool) override { return refuse(Json(false)); }
+    bool number_integer(number_integer_t) override { return refuse(Json(number_integer_t{0})); }
+    bool number_unsigned(number_unsigned_t) override { return refuse(Json(number_unsigned_t{0})); }
+    bool number_float(number_float_t, const string_t&) override { return refuse(Json(0.5)); }
+    bool string(string_t& value) override {
+        text = std::move(value);
+        return true;
+    }
+    bool binary(binary_t&) override { return refuse(Json::binary({})); }
+    bool start_object(std::size_t) override { return refuse(Json::object()); }
+    bool key(string_t&) override { return false; }
+    bool end_object() override { return false; }
+    bool start_array(std::size_t) override { return refuse(Json::array()); }
+    bool end_array() override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        complaint = error.what();
+        return false;
+    }
+
+private:
+    // The reader's own words for a value that is not a string.
+    bool refuse(const Json& value) {
+        try {
+            (void)value.get<std::string>();
+        } catch (const Json::exception& error) {
+            complaint = error.what();
+        }
+        return false;
+    }
+};
+
 // The payload's text, or the JSON reader's complaint.
 std::expected<std::string, std::string> payload_text(std::string_view payload) {
-    try {
-        return nlohmann::json::parse(payload).get<std::string>();
-    } catch (const nlohmann::json::exception& error) {
-        return std::unexpected(std::string(error.what()));
-    }
+    StringReader reader;
+    if (!Json::sax_parse(payload, &reader) || !reader.text) return std::unexpected(std::move(reader.complaint));
+    return std::move(*reader.text);
 }
 
 }  // namespace

@@ -52,6 +52,19 @@ std::vector<Rect> Column::placements(const Rect& area, const LayoutContext& cont
         }
     }
 
+    // Short of room, the viewports give up height first, so what follows them (a footer of
+    // buttons) stays on screen while their content scrolls.
+    if (layout::is_finite(inner_height) && total > inner_height) {
+        double excess = total - inner_height;
+        for (Item& item : items) {
+            if (!item.record.shrink || item.record.height) continue;
+            const double cut = std::min(excess, item.height);
+            item.height -= cut;
+            excess -= cut;
+            if (excess <= 0.0) break;
+        }
+    }
+
     std::vector<Rect> rects(children_.size());
     double y = area.y0 + pad_y;
     for (std::size_t i = 0; i < items.size(); ++i) {

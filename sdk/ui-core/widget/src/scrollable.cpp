@@ -44,6 +44,7 @@ bool Scrollable::update() { return child_ && child_->update(); }
 
 LayoutRecord Scrollable::build_layout() const {
     LayoutRecord record;
+    record.shrink = true;
     record.content = [this](const LayoutContext& context) {
         Size size{};
         if (child_) size = layout::preferred_size(*child_, layout::offer(context, context.available.width, layout::kUnbounded));
