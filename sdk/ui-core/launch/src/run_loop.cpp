@@ -1,19 +1,22 @@
 // The window's loop. Each round it takes the window's events (sleeping until one comes, a
 // background sender wakes it, or a short interval passes, since the root polls its channels in
-// update), lets the root update, lays the tree out again when something may have moved, and
-// draws a frame when something changed.
+// update), lets the root update, carries out the calls that came in over the action service,
+// lays the tree out again when something may have moved, and draws a frame when something
+// changed.
 
 #include <SDL.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "focus.hpp"
 #include "sdl_input.hpp"
+#include "vask_ui/actions_bus/service.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
 #include "vask_ui/portal/clipboard.hpp"
@@ -67,8 +70,8 @@ void install_stop_signals() {
 
 class Loop {
 public:
-    Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox)
-        : window_(window), root_(root), mailbox_(mailbox), theme_(theme::Theme::light()) {}
+    Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox, actions_bus::Service& actions)
+        : window_(window), root_(root), mailbox_(mailbox), actions_(actions), theme_(theme::Theme::light()) {}
 
     void run(std::optional<std::uint64_t> frames) {
         std::uint64_t rounds = 0;
@@ -79,6 +82,7 @@ public:
             first = false;
             if (quit_) break;
             if (root_.update()) relayout_ = true;
+            if (actions_.pump(root_)) relayout_ = true;
             if (root_.take_structure_dirty() || root_.is_layout_dirty()) relayout_ = true;
             if (relayout_) lay_out();
             if (redraw_ || root_.needs_redraw()) draw();
@@ -212,6 +216,7 @@ private:
     Window& window_;
     widget::Widget& root_;
     LoopMailbox& mailbox_;
+    actions_bus::Service& actions_;
     theme::Theme theme_;
     paint::PangoMeasurer measurer_;
     widget::InteractionEnvironment environment_;
@@ -232,6 +237,10 @@ void run_or_exit(const LaunchSpec& spec) {
     const WindowSize size =
         spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context) : WindowSize{1280, 800};
     install_stop_signals();
+    // With no session bus, the display library would start one of its own through X11 that
+    // outlives the window; an address that names no bus keeps it from trying.
+    const std::optional<std::string> session_bus = actions_bus::session_bus_address();
+    if (!session_bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
     const WindowFlags flags{spec.flags[0] != 0, spec.flags[2] != 0};
     // Scripted runs (a frame count) may go on without a display; a person's start needs one.
@@ -257,7 +266,9 @@ void run_or_exit(const LaunchSpec& spec) {
 
     widget::BoxedWidget root = build_root(spec, context);
     if (root) {
-        Loop loop(*window, *root, *mailbox);
+        // Calls from other processes reach the tree only through the loop's rounds.
+        actions_bus::Service actions(spec.application_id, session_bus);
+        Loop loop(*window, *root, *mailbox, actions);
         loop.run(options.frames);
         if (options.screenshot && !window->write_png(*options.screenshot)) {
             std::fprintf(stderr, "The screenshot could not be written to %s\n", options.screenshot->c_str());

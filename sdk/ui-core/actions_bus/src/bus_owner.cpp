@@ -1,0 +1,290 @@
+#include "vask_ui/actions_bus/bus_owner.hpp"
+
+#include <gio/gio.h>
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "vask_ui/actions_bus/input_limits.hpp"
+
+namespace vask_ui::actions_bus {
+namespace {
+
+constexpr guint32 kDoNotQueue = 4;  // RequestName: fail at once when another process owns the name
+constexpr guint32 kPrimaryOwner = 1;
+constexpr guint32 kAlreadyOwner = 4;
+constexpr int kNameRequestTimeoutMs = 5000;
+
+std::string take_message(GError* error) {
+    std::string message = error != nullptr && error->message != nullptr ? error->message : "unknown error";
+    if (error != nullptr) g_error_free(error);
+    return message;
+}
+
+std::string introspection_xml(const std::string& interface_name) {
+    return "<node><interface name='" + interface_name +
+           "'>"
+           "<method name='ListResources'><arg type='s' name='json' direction='out'/></method>"
+           "<method name='Invoke'>"
+           "<arg type='s' name='resource_id' direction='in'/><arg type='s' name='action_name' direction='in'/>"
+           "<arg type='s' name='arguments_json' direction='in'/>"
+           "<arg type='s' name='outcome' direction='out'/><arg type='s' name='message' direction='out'/>"
+           "</method>"
+           "<method name='InvokeOperation'>"
+           "<arg type='y' name='kind' direction='in'/><arg type='s' name='operation_id' direction='in'/>"
+           "<arg type='s' name='payload' direction='in'/>"
+           "<arg type='s' name='outcome' direction='out'/><arg type='s' name='message' direction='out'/>"
+           "</method>"
+           "</interface></node>";
+}
+
+GVariant* reply_variant(const Reply& reply) {
+    GVariantBuilder values;
+    g_variant_builder_init(&values, G_VARIANT_TYPE_TUPLE);
+    for (const std::string& value : reply.values) {
+        // The bus carries only UTF-8; a stray byte of a title or message must not lose the reply.
+        gchar* valid = g_utf8_make_valid(value.data(), static_cast<gssize>(value.size()));
+        g_variant_builder_add_value(&values, g_variant_new_take_string(valid));
+    }
+    return g_variant_builder_end(&values);
+}
+
+// A reply on its way from any thread to the bus thread, which alone sends it.
+struct PostedReply {
+    GDBusMethodInvocation* invocation;
+    Reply reply;
+};
+
+gboolean send_posted(gpointer data) {
+    auto* posted = static_cast<PostedReply*>(data);
+    g_dbus_method_invocation_return_value(posted->invocation, reply_variant(posted->reply));
+    posted->invocation = nullptr;
+    return G_SOURCE_REMOVE;
+}
+
+void drop_posted(gpointer data) {
+    auto* posted = static_cast<PostedReply*>(data);
+    if (posted->invocation != nullptr) g_object_unref(posted->invocation);  // the bus has gone
+    delete posted;
+}
+
+class BusResponder final : public Responder {
+public:
+    BusResponder(GMainContext* context, GDBusMethodInvocation* invocation)
+        : context_(g_main_context_ref(context)), invocation_(invocation) {}
+    ~BusResponder() override {
+        if (invocation_ != nullptr) send(failure("the window closed before the call was carried out"));
+        g_main_context_unref(context_);
+    }
+    void send(Reply reply) override {
+        if (invocation_ == nullptr) return;
+        auto* posted = new PostedReply{std::exchange(invocation_, nullptr), std::move(reply)};
+        g_main_context_invoke_full(context_, G_PRIORITY_DEFAULT, send_posted, posted, drop_posted);
+    }
+
+private:
+    GMainContext* context_;
+    GDBusMethodInvocation* invocation_;
+};
+
+std::optional<Request> read_request(const gchar* method, GVariant* parameters) {
+    const std::string_view name(method);
+    if (name == "ListResources") return ListResources{};
+    const gchar* first = nullptr;
+    const gchar* second = nullptr;
+    const gchar* third = nullptr;
+    if (name == "Invoke" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
+        g_variant_get(parameters, "(&s&s&s)", &first, &second, &third);
+        return Invoke{first, second, third};
+    }
+    guchar kind = 0;
+    if (name == "InvokeOperation" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(yss)"))) {
+        g_variant_get(parameters, "(y&s&s)", &kind, &first, &second);
+        return InvokeOperation{kind, first, second};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct BusOwner::Serving {
+    RequestQueue& queue;
+    GMainContext* context;
+};
+
+namespace {
+
+void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                    GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+    auto* serving = static_cast<BusOwner::Serving*>(data);
+    std::optional<Request> request = read_request(method, parameters);
+    if (!request) {
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
+                                                   "no such method");
+        return;
+    }
+    Pending pending{std::move(*request), std::make_unique<BusResponder>(serving->context, invocation)};
+    if (std::optional<std::string> refused = check_request(pending.request)) {
+        pending.responder->send(failure(std::move(*refused)));
+        return;
+    }
+    if (!serving->queue.put(pending)) {
+        pending.responder->send(failure("the window cannot take the call now: too many calls are waiting, or it is closing"));
+    }
+}
+
+const GDBusInterfaceVTable kVtable = {on_method_call, nullptr, nullptr, {nullptr}};
+
+}  // namespace
+
+std::optional<BusNames> bus_names_for(std::string_view application_id) {
+    const std::string id(application_id);
+    if (!g_dbus_is_name(id.c_str()) || g_dbus_is_unique_name(id.c_str())) return std::nullopt;
+    BusNames names;
+    names.bus_name = id;
+    names.object_path = "/" + id;
+    for (char& c : names.object_path) {
+        if (c == '.') c = '/';
+        if (c == '-') c = '_';
+    }
+    const std::size_t last = id.rfind('.');
+    names.interface_name = id.substr(0, last) + ".Actions";
+    if (!g_variant_is_object_path(names.object_path.c_str()) || !g_dbus_is_interface_name(names.interface_name.c_str())) {
+        return std::nullopt;
+    }
+    return names;
+}
+
+std::optional<std::string> session_bus_address() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address != nullptr && *address != '\0') {
+        return std::string(address);
+    }
+    // Asking GIO here could start a bus of its own through X11, which would outlive the window.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+        const std::string path = std::string(runtime) + "/bus";
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+            gchar* escaped = g_dbus_address_escape_value(path.c_str());
+            std::string address = std::string("unix:path=") + escaped;
+            g_free(escaped);
+            return address;
+        }
+    }
+    return std::nullopt;
+}
+
+BusOwner::BusOwner(std::string application_id, std::optional<std::string> address, RequestQueue& queue)
+    : queue_(queue), context_(g_main_context_new()), cancellable_(g_cancellable_new()) {
+    thread_ = std::thread([this, id = std::move(application_id), where = std::move(address)]() mutable {
+        pthread_setname_np(pthread_self(), "vask-action-bus");
+        run(std::move(id), std::move(where));
+    });
+}
+
+BusOwner::~BusOwner() {
+    stop_.store(true);
+    g_cancellable_cancel(cancellable_);
+    g_main_context_wakeup(context_);
+    if (thread_.joinable()) thread_.join();
+    // Replies posted after the thread left are dropped with the context's sources.
+    g_main_context_unref(context_);
+    g_object_unref(cancellable_);
+}
+
+BusOwner::State BusOwner::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+BusOwner::State BusOwner::wait_until_settled(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    settled_.wait_for(lock, timeout, [this] { return state_ != State::Starting; });
+    return state_;
+}
+
+std::string BusOwner::off_reason() const {
+    std::lock_guard lock(mutex_);
+    return reason_;
+}
+
+void BusOwner::settle(State state, std::string reason) {
+    if (state == State::Off && !stop_.load()) {
+        std::fprintf(stderr, "The action service is off: %s.\n", reason.c_str());
+    }
+    {
+        std::lock_guard lock(mutex_);
+        state_ = state;
+        reason_ = std::move(reason);
+    }
+    settled_.notify_all();
+}
+
+void BusOwner::run(std::string application_id, std::optional<std::string> address) {
+    g_main_context_push_thread_default(context_);
+    GDBusConnection* bus = nullptr;
+    guint registration = 0;
+    GDBusNodeInfo* node = nullptr;
+    Serving serving{queue_, context_};
+
+    const std::optional<BusNames> names = bus_names_for(application_id);
+    GError* error = nullptr;
+    if (!names) {
+        settle(State::Off, "the application id " + application_id + " cannot name a service on the session bus");
+    } else if (!address) {
+        settle(State::Off, "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
+    } else if (bus = g_dbus_connection_new_for_address_sync(
+                   address->c_str(),
+                   static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                   nullptr, cancellable_, &error);
+               bus == nullptr) {
+        settle(State::Off, "the session bus cannot be reached: " + take_message(error));
+    } else {
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        node = g_dbus_node_info_new_for_xml(introspection_xml(names->interface_name).c_str(), nullptr);
+        registration = g_dbus_connection_register_object(bus, names->object_path.c_str(), node->interfaces[0], &kVtable,
+                                                         &serving, nullptr, &error);
+        if (registration == 0) {
+            settle(State::Off, "the actions object cannot be exported: " + take_message(error));
+        } else {
+            GVariant* answer = g_dbus_connection_call_sync(
+                bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                g_variant_new("(su)", names->bus_name.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+                G_DBUS_CALL_FLAGS_NONE, kNameRequestTimeoutMs, cancellable_, &error);
+            guint32 code = 0;
+            if (answer != nullptr) {
+                g_variant_get(answer, "(u)", &code);
+                g_variant_unref(answer);
+            }
+            if (answer == nullptr) {
+                settle(State::Off, "the name " + names->bus_name + " cannot be requested: " + take_message(error));
+            } else if (code != kPrimaryOwner && code != kAlreadyOwner) {
+                settle(State::Off, "the name " + names->bus_name +
+                                       " is already owned on the session bus (is another copy running?)");
+            } else {
+                settle(State::Serving);
+                while (!stop_.load()) g_main_context_iteration(context_, TRUE);
+            }
+        }
+    }
+
+    // Replies handed over before the stop go out before the connection closes.
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
+    if (registration != 0) g_dbus_connection_unregister_object(bus, registration);
+    if (bus != nullptr) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        g_dbus_connection_close_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+    }
+    if (node != nullptr) g_dbus_node_info_unref(node);
+    while (g_main_context_iteration(context_, FALSE)) {
+    }
+    g_main_context_pop_thread_default(context_);
+}
+
+}  // namespace vask_ui::actions_bus

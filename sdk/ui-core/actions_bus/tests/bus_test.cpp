@@ -1,0 +1,262 @@
+// The service on a private session bus of its own (GIO's test bus), called the way another
+// process would call it, with a thread standing in for the window's loop.
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
+
+#include "test_tree.hpp"
+#include "vask_ui/actions_bus/service.hpp"
+#include "vask_ui/wake/wake.hpp"
+
+namespace vask_ui::actions_bus {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TestRoot;
+
+constexpr const char* kId = "org.example.Probe";
+constexpr const char* kPath = "/org/example/Probe";
+constexpr const char* kInterface = "org.example.Actions";
+
+// Counts the wakes the service asks for and lets a waiting test see them.
+struct Waker {
+    std::mutex mutex;
+    std::condition_variable woken;
+    int count = 0;
+    void wake() {
+        {
+            std::lock_guard lock(mutex);
+            ++count;
+        }
+        woken.notify_all();
+    }
+    bool wait_for_more_than(int seen, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex);
+        return woken.wait_for(lock, timeout, [&] { return count > seen; });
+    }
+};
+
+class Bus : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        test_bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
+        g_test_dbus_up(test_bus_);
+    }
+    static void TearDownTestSuite() {
+        g_test_dbus_down(test_bus_);
+        g_object_unref(test_bus_);
+    }
+
+    void SetUp() override {
+        address_ = g_test_dbus_get_bus_address(test_bus_);
+        GError* error = nullptr;
+        client_ = g_dbus_connection_new_for_address_sync(
+            address_.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        ASSERT_NE(client_, nullptr) << error->message;
+        wake::install_loop_waker([this] { waker_.wake(); });
+    }
+    void TearDown() override {
+        stop_loop();
+        service_.reset();
+        wake::remove_loop_waker();
+        if (client_ != nullptr) {
+            g_dbus_connection_close_sync(client_, nullptr, nullptr);
+            g_object_unref(client_);
+        }
+    }
+
+    Service& start_service() {
+        service_ = std::make_unique<Service>(kId, address_);
+        EXPECT_EQ(service_->bus().wait_until_settled(10s), BusOwner::State::Serving) << service_->bus().off_reason();
+        return *service_;
+    }
+
+    // The window's loop in small: a round whenever the service asks, and every few milliseconds.
+    void start_loop() {
+        loop_ = std::thread([this] {
+            loop_thread_ = std::this_thread::get_id();
+            int seen = 0;
+            while (!stop_.load()) {
+                waker_.wait_for_more_than(seen, 5ms);
+                {
+                    std::lock_guard lock(waker_.mutex);
+                    seen = waker_.count;
+                }
+                service_->pump(root_);
+            }
+        });
+    }
+    void stop_loop() {
+        stop_.store(true);
+        if (loop_.joinable()) loop_.join();
+    }
+
+    // A call as another process makes it; the out-arguments as texts, or the error's text.
+    std::vector<std::string> call(const char* method, GVariant* arguments) {
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(client_, kId, kPath, kInterface, method, arguments, nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+        if (reply == nullptr) {
+            std::string message = error->message;
+            g_error_free(error);
+            return {"error", message};
+        }
+        std::vector<std::string> values;
+        for (gsize i = 0; i < g_variant_n_children(reply); ++i) {
+            GVariant* child = g_variant_get_child_value(reply, i);
+            values.emplace_back(g_variant_get_string(child, nullptr));
+            g_variant_unref(child);
+        }
+        g_variant_unref(reply);
+        return values;
+    }
+    std::vector<std::string> invoke(const std::string& id, const std::string& action, const std::string& arguments) {
+        return call("Invoke", g_variant_new("(sss)", id.c_str(), action.c_str(), arguments.c_str()));
+    }
+    std::vector<std::string> invoke_operation(guchar kind, const std::string& operation, const std::string& payload) {
+        return call("InvokeOperation", g_variant_new("(yss)", kind, operation.c_str(), payload.c_str()));
+    }
+    nlohmann::json list() { return nlohmann::json::parse(call("ListResources", nullptr).at(0)); }
+
+    static inline GTestDBus* test_bus_ = nullptr;
+    std::string address_;
+    GDBusConnection* client_ = nullptr;
+    Waker waker_;
+    TestRoot root_;
+    std::unique_ptr<Service> service_;
+    std::thread loop_;
+    std::thread::id loop_thread_;
+    std::atomic<bool> stop_{false};
+};
+
+TEST_F(Bus, CallsAreCarriedOutOnTheLoopsThreadAndAnsweredAfterTheChange) {
+    start_service();
+    start_loop();
+    EXPECT_EQ(list().at(1).at("title"), "Save (0)");
+    EXPECT_EQ(invoke("vask.control:test.save", "invoke", ""), (std::vector<std::string>{"handled", ""}));
+    EXPECT_EQ(list().at(1).at("title"), "Save (1)") << "the answer came after the press was applied";
+    EXPECT_EQ(invoke("vask.control:test.quality.select", "select", R"({"index":2})"),
+              (std::vector<std::string>{"handled", ""}));
+    EXPECT_EQ(invoke_operation(1, "test.operation", "\"refresh\""), (std::vector<std::string>{"handled", ""}));
+    EXPECT_EQ(invoke("test.root", "nothing", ""), (std::vector<std::string>{"failed", "no such action"}));
+    stop_loop();
+    EXPECT_EQ(root_.saves, 1);
+    EXPECT_EQ(root_.segment.get(), 2u);
+    ASSERT_FALSE(root_.threads.empty());
+    for (const std::thread::id id : root_.threads) EXPECT_EQ(id, loop_thread_) << "only the loop's thread touches the tree";
+}
+
+TEST_F(Bus, OversizedAndDeepTextsAreRefusedOnTheBusThreadWithoutTheLoop) {
+    start_service();  // and no loop: nothing would ever carry a call out
+    const std::string deep_megabyte = std::string(512 * 1024, '[') + std::string(512 * 1024, ']');
+    EXPECT_EQ(invoke_operation(1, "test.operation", deep_megabyte),
+              (std::vector<std::string>{"failed", "the payload is too long: 1048576 bytes, at most 65536 are accepted"}));
+    EXPECT_EQ(invoke("test.root", "refresh", std::string(33, '[') + std::string(33, ']')),
+              (std::vector<std::string>{
+                  "failed", "the arguments text is nested too deeply: more than 32 levels of arrays and objects"}));
+    EXPECT_TRUE(root_.threads.empty());
+}
+
+TEST_F(Bus, ASecondOwnerOfTheNameRunsWithoutTheServiceAndTheFirstGoesOn) {
+    start_service();
+    start_loop();
+    Service second(kId, address_);
+    EXPECT_EQ(second.bus().wait_until_settled(10s), BusOwner::State::Off);
+    EXPECT_EQ(second.bus().off_reason(),
+              "the name org.example.Probe is already owned on the session bus (is another copy running?)");
+    EXPECT_EQ(list().at(0).at("id"), "test.root");
+}
+
+TEST_F(Bus, ClosingTheWindowAnswersTheCallsStillWaiting) {
+    start_service();
+    int seen = 0;
+    {
+        std::lock_guard lock(waker_.mutex);
+        seen = waker_.count;
+    }
+    std::vector<std::string> answer;
+    std::thread caller([&] { answer = invoke("test.root", "refresh", ""); });
+    ASSERT_TRUE(waker_.wait_for_more_than(seen, 10s)) << "the call reached the queue and woke the loop";
+    service_.reset();
+    caller.join();
+    EXPECT_EQ(answer, (std::vector<std::string>{"failed", "the window closed before the call was carried out"}));
+    EXPECT_TRUE(root_.operations.empty());
+}
+
+struct NoServiceCase {
+    const char* name;
+    std::optional<std::string> address;
+    const char* id;
+    std::string reason_start;
+};
+
+// Shows a row by its name in test listings.
+void PrintTo(const NoServiceCase& row, std::ostream* out) { *out << row.name; }
+
+class NoService : public ::testing::TestWithParam<NoServiceCase> {};
+
+TEST_P(NoService, TheWindowRunsWithoutItAndSaysWhy) {
+    Service service(GetParam().id, GetParam().address);
+    EXPECT_EQ(service.bus().wait_until_settled(10s), BusOwner::State::Off);
+    EXPECT_EQ(service.bus().off_reason().rfind(GetParam().reason_start, 0), 0u) << service.bus().off_reason();
+    TestRoot root;
+    EXPECT_FALSE(service.pump(root));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoService,
+    ::testing::Values(NoServiceCase{"no_bus", std::nullopt, kId, "no session bus"},
+                      NoServiceCase{"unreachable_bus", "unix:path=/nonexistent/pagewell-bus", kId,
+                                    "the session bus cannot be reached: "},
+                      NoServiceCase{"garbled_address", "not an address", kId, "the session bus cannot be reached: "},
+                      NoServiceCase{"id_that_names_no_service", std::nullopt, "Pagewell",
+                                    "the application id Pagewell cannot name a service"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NamesCase {
+    const char* id;
+    std::optional<std::pair<std::string, std::string>> path_and_interface;
+};
+
+// Shows a row by its id in test listings.
+void PrintTo(const NamesCase& row, std::ostream* out) { *out << row.id; }
+
+class Names : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(Names, FollowFromTheApplicationId) {
+    const std::optional<BusNames> names = bus_names_for(GetParam().id);
+    ASSERT_EQ(names.has_value(), GetParam().path_and_interface.has_value());
+    if (!names) return;
+    EXPECT_EQ(names->bus_name, GetParam().id);
+    EXPECT_EQ(names->object_path, GetParam().path_and_interface->first);
+    EXPECT_EQ(names->interface_name, GetParam().path_and_interface->second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, Names,
+    ::testing::Values(NamesCase{"org.pagewell.Pagewell", std::pair{"/org/pagewell/Pagewell", "org.pagewell.Actions"}},
+                      NamesCase{"org.example.my-app", std::pair{"/org/example/my_app", "org.example.Actions"}},
+                      NamesCase{"Pagewell", std::nullopt}, NamesCase{":1.42", std::nullopt},
+                      NamesCase{"org.3d.App", std::nullopt}, NamesCase{"", std::nullopt}),
+    [](const auto& info) {
+        std::string name = info.param.id;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        return "id_" + name + std::to_string(info.index);
+    });
+
+}  // namespace
+}  // namespace vask_ui::actions_bus
