@@ -62,12 +62,6 @@ Pagewell::Pagewell() : Pagewell([] {
           return Pagewell(std::move(channel), std::move(first_root), std::move(first_refresh), initial_cells());
       }()) {}
 
-Pagewell Pagewell::for_scene(scenes::PreviewScene) {
-    auto [tx, rx] = channel::make_channel<SurfaceMessage>();
-    return Pagewell(ChannelPair{std::move(tx), std::move(rx)}, screens::loading_view(), std::nullopt,
-                    initial_cells());
-}
-
 void Pagewell::show_main_screen() {
     if (!snapshot.has_value()) {
         root = screens::welcome_view();
