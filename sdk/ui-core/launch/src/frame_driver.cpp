@@ -9,6 +9,7 @@ FrameDriver::FrameDriver(widget::Widget& root, FrameTarget& target, const paint:
 bool FrameDriver::round(Clock::time_point now) {
     const bool news = root_.update();
     if (news) plan_.request_layout();
+    if (round_hook_ && round_hook_()) plan_.request_layout();
     if (root_.take_structure_dirty()) plan_.request_layout();
     // A window that changed size without telling (or before its first event) is laid out anew.
     if (laid_out_size_ != target_.logical_size()) plan_.request_layout();

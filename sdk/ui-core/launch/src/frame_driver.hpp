@@ -4,6 +4,7 @@
 // is laid out when the plan asks for it, and gets the pixels it is owed. The loop hands it the
 // plan's requests from events and sleeps until `wake_at`.
 
+#include <functional>
 #include <optional>
 
 #include "frame_plan.hpp"
@@ -30,6 +31,9 @@ public:
                 const theme::Theme& theme);
 
     FramePlan& plan() { return plan_; }
+    // Work that must happen on the tree once a round, after its update (calls that came in
+    // from other processes); true when it changed the tree, which is then laid out anew.
+    void set_round_hook(std::function<bool()> hook) { round_hook_ = std::move(hook); }
 
     // The round after the events. True when the root took in news (the surface takes one
     // arrival per call), so the next round should come at once in case more is waiting.
@@ -45,6 +49,7 @@ private:
     const paint::TextMeasurer& measurer_;
     const theme::Theme& theme_;
     FramePlan plan_;
+    std::function<bool()> round_hook_;
     std::optional<Size> laid_out_size_;
 };
 

@@ -5,8 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
+#include <cstring>
+
 #include "../src/frame_driver.hpp"
+#include "vask_ui/paint/cairo_painter.hpp"
+#include "vask_ui/widget/button.hpp"
+#include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/testing/recording_painter.hpp"
+#include "vask_ui/widget/text.hpp"
 
 namespace vask_ui::launch {
 namespace {
@@ -148,7 +156,7 @@ TEST_F(Driver, NewsFromUpdateRebuildsTheFrameAndAsksForAnotherRoundAtOnce) {
 // Every request the loop can pass on, and what it costs.
 struct Cause {
     std::string name;
-    void (*apply)(Pair& tree, ImageTarget& target, FramePlan& plan);
+    void (*apply)(Pair& tree, ImageTarget& target, FrameDriver& driver);
     bool lays_out;
     bool whole;
 };
@@ -156,7 +164,7 @@ struct Cause {
 class DriverCauses : public Driver, public ::testing::WithParamInterface<Cause> {};
 
 TEST_P(DriverCauses, LayOutAndPaintOnlyAsMuchAsTheCauseNeeds) {
-    GetParam().apply(tree, target, driver.plan());
+    GetParam().apply(tree, target, driver);
     driver.round(t0 + 10ms);
     EXPECT_EQ(layouts(), GetParam().lays_out ? 2 : 1);
     ASSERT_EQ(target.shown.size(), 1u);
@@ -172,12 +180,15 @@ TEST_P(DriverCauses, LayOutAndPaintOnlyAsMuchAsTheCauseNeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, DriverCauses,
     ::testing::Values(
-        Cause{"StructureChange", [](Pair& t, ImageTarget&, FramePlan&) { t.left.structure_changed = true; }, true, true},
-        Cause{"Resize", [](Pair&, ImageTarget& target, FramePlan&) { target.size = Size{300, 80}; }, true, true},
-        Cause{"LayoutRequest", [](Pair&, ImageTarget&, FramePlan& plan) { plan.request_layout(); }, true, true},
-        Cause{"RepaintRequest", [](Pair&, ImageTarget&, FramePlan& plan) { plan.request_repaint(); }, false, true},
-        Cause{"DamagedWidget", [](Pair& t, ImageTarget&, FramePlan& plan) { plan.add_damage(t.right.get_rect()); },
-              false, false}),
+        Cause{"StructureChange", [](Pair& t, ImageTarget&, FrameDriver&) { t.left.structure_changed = true; }, true,
+              true},
+        Cause{"Resize", [](Pair&, ImageTarget& target, FrameDriver&) { target.size = Size{300, 80}; }, true, true},
+        Cause{"RoundHookChange",
+              [](Pair&, ImageTarget&, FrameDriver& d) { d.set_round_hook([] { return true; }); }, true, true},
+        Cause{"LayoutRequest", [](Pair&, ImageTarget&, FrameDriver& d) { d.plan().request_layout(); }, true, true},
+        Cause{"RepaintRequest", [](Pair&, ImageTarget&, FrameDriver& d) { d.plan().request_repaint(); }, false, true},
+        Cause{"DamagedWidget",
+              [](Pair& t, ImageTarget&, FrameDriver& d) { d.plan().add_damage(t.right.get_rect()); }, false, false}),
     [](const ::testing::TestParamInfo<Cause>& info) { return info.param.name; });
 
 TEST_F(Driver, AnAnimationRepaintsOnlyItsOwnRectangleAboutThirtyTimesASecond) {
@@ -213,6 +224,85 @@ TEST_F(Driver, SomethingOwedMeansNoSleepAtAll) {
     tree.left.deadline = deadline_at(t0 + 10s);
     driver.plan().add_damage(Rect{0, 0, 5, 5});
     EXPECT_EQ(driver.wake_at(t0 + 1ms), t0 + 1ms);
+}
+
+// A real screen painted by Cairo: a press on its button repaints only around the button, and
+// the picture then is exactly what a fresh whole frame of the pressed screen shows.
+class PressedButtonFrame {
+public:
+    PressedButtonFrame() : root(screen()), driver(*root, target, measurer, theme) { target.size = Size{320, 160}; }
+
+    static widget::BoxedWidget screen() {
+        widget::text::Text heading("Print a document");
+        heading.set_size(22.0f);
+        widget::button::Button print("print", "Print", 0);
+        print.primary = true;
+        widget::text::Text body("Choose a printer and the number of copies, then press Print.");
+        widget::column::Column column;
+        column.spacing = 8.0;
+        return std::make_unique<widget::column::Column>(
+            std::move(column).push(std::move(heading)).push(std::move(print)).push(std::move(body)));
+    }
+
+    void press_button() {
+        const Rect button = root->children()[1]->get_rect();
+        event::EventContext context;
+        root->handle_event(event::PointerDown{(button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2}, context);
+        ASSERT_TRUE(context.handled);
+        ASSERT_FALSE(context.redraw) << "the button knows that only it changed";
+        for (const Rect& area : context.damage) driver.plan().add_damage(area);
+    }
+
+    std::vector<std::uint32_t> pixels() const {
+        cairo_surface_t* s = target.frame.surface();
+        std::vector<std::uint32_t> out;
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < target.frame.height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * stride);
+            out.insert(out.end(), row, row + target.frame.width());
+        }
+        return out;
+    }
+
+    widget::BoxedWidget root;
+    ImageTarget target;
+    paint::PangoMeasurer measurer;
+    theme::Theme theme = theme::Theme::light();
+    FrameDriver driver;
+};
+
+TEST(PartialRepaint, APressedButtonRepaintsOnlyItsAreaAndLeavesNoStalePixels) {
+    PressedButtonFrame partial;
+    partial.driver.round(Clock::now());
+    const std::vector<std::uint32_t> before = partial.pixels();
+    partial.press_button();
+    partial.driver.round(Clock::now());
+    ASSERT_EQ(partial.target.shown.size(), 2u);
+    ASSERT_FALSE(partial.target.shown[1].whole);
+    const std::vector<std::uint32_t> after = partial.pixels();
+
+    PressedButtonFrame fresh;
+    fresh.driver.round(Clock::now());
+    fresh.press_button();
+    fresh.driver.plan().request_repaint();
+    fresh.driver.round(Clock::now());
+    ASSERT_TRUE(fresh.target.shown.back().whole);
+
+    ASSERT_EQ(after.size(), fresh.pixels().size());
+    EXPECT_TRUE(after == fresh.pixels()) << "the repainted area differs from a whole frame of the same state";
+    EXPECT_NE(after, before) << "the press shows";
+    // Only pixels near the button changed.
+    const Rect button = partial.root->children()[1]->get_rect();
+    const int width = partial.target.frame.width();
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const double x = static_cast<double>(i % width);
+        const double y = static_cast<double>(i / width);
+        const bool near = x >= button.x0 - 8 && x < button.x1 + 8 && y >= button.y0 - 8 && y < button.y1 + 8;
+        if (!near && after[i] != before[i]) {
+            ADD_FAILURE() << "pixel " << x << "," << y << " changed far from the button";
+            break;
+        }
+    }
 }
 
 TEST(FramePlanDamage, ARectangleThatIsNotANumberRepaintsEverything) {
