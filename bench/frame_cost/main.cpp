@@ -3,7 +3,7 @@
 // message that rebuilds the scene's screen is applied and the new screen laid out and painted.
 // Prints one JSON object: per scene the first frame and the medians, in milliseconds.
 //
-//   frame_cost [ROUNDS]     (ROUNDS defaults to 100)
+//   frame_cost [ROUNDS [SCENE]]     (ROUNDS defaults to 100; SCENE alone, "all-ready" for no name)
 
 #include <cairo.h>
 
@@ -152,9 +152,12 @@ int main(int argc, char** argv) {
         std::from_chars(text.data(), text.data() + text.size(), rounds);
         rounds = std::max(rounds, 1);
     }
+    const std::optional<std::string_view> only = argc > 2 ? std::optional<std::string_view>(argv[2]) : std::nullopt;
     nlohmann::json scenes = nlohmann::json::array();
-    scenes.push_back(measure_scene("", rounds));
-    for (std::string_view name : pagewell::scenes::kSceneNames) scenes.push_back(measure_scene(name, rounds));
+    if (!only || *only == "all-ready") scenes.push_back(measure_scene("", rounds));
+    for (std::string_view name : pagewell::scenes::kSceneNames) {
+        if (!only || *only == name) scenes.push_back(measure_scene(name, rounds));
+    }
     nlohmann::json out;
     out["size"] = {kWidth, kHeight};
     out["rounds"] = rounds;

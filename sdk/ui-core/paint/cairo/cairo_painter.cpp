@@ -114,8 +114,7 @@ void CairoPainter::text(const Rect& rect, std::string_view text, const TextStyle
     shaped.color = Color{};  // drawn in the source colour; one kept layout serves every colour
     text_layout::LayoutCache& cache = text_layout::LayoutCache::shared();
     std::lock_guard lock(cache.mutex());
-    // Tells the shared context this surface's scale and font options; unchanged ones cost nothing.
-    pango_cairo_update_context(cr_, cache.context());
+    cache.fit_to(cr_);
     PangoLayout* layout = cache.layout(text, shaped, width, wrap);
     cairo_save(cr_);
     cairo_move_to(cr_, rect.x0, rect.y0);

@@ -30,6 +30,15 @@ LayoutCache::~LayoutCache() {
     g_object_unref(context_);
 }
 
+void LayoutCache::fit_to(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const std::array<double, 4> linear{m.xx, m.yx, m.xy, m.yy};
+    if (fitted_ == linear) return;
+    pango_cairo_update_context(cr, context_);
+    fitted_ = linear;
+}
+
 std::size_t LayoutCache::KeyHash::operator()(const Key& key) const {
     std::size_t h = std::hash<std::string>{}(key.text);
     auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };

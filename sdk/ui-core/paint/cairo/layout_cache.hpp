@@ -7,6 +7,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <cstddef>
 #include <list>
 #include <mutex>
@@ -31,6 +32,12 @@ public:
 
     PangoContext* context() const { return context_; }
     std::mutex& mutex() { return mutex_; }
+
+    // With the mutex held: fits the context to the drawing's scale. Telling Pango the context's
+    // place on a surface counts as a change every time, after which every kept layout is laid
+    // out again; so it is told only when the scale (the part of the transformation that can
+    // matter) is not the one it was last told.
+    void fit_to(cairo_t* cr);
 
     // Both with the mutex held. The layout stays the cache's and lives until a later call.
     PangoLayout* layout(std::string_view text, const TextStyle& style, std::optional<double> width, bool wrap);
@@ -60,6 +67,7 @@ private:
     Item& find(std::string_view text, const TextStyle& style, std::optional<double> width, bool wrap);
 
     PangoContext* context_;
+    std::optional<std::array<double, 4>> fitted_;  // the linear part of the last matrix told
     std::size_t capacity_;
     std::mutex mutex_;
     std::list<Item> entries_;  // most recently used first
