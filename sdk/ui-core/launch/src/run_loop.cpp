@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <pthread.h>
 #include <semaphore.h>
 
 #include <atomic>
@@ -96,6 +97,7 @@ public:
             }
             if (!leaving_.load()) mailbox->wake();
         });
+        pthread_setname_np(thread_.native_handle(), "vask-loop-stop");
     }
     ~StopWatcher() {
         leaving_.store(true);

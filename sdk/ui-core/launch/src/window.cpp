@@ -86,14 +86,13 @@ Size Window::logical_size() const {
 }
 
 double Window::scale() const {
+    // The frame is painted at the size of the window's pixel buffer, so that decides the scale.
     int w = 0;
     int h = 0;
-    int dw = 0;
-    int dh = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    SDL_GetWindowSizeInPixels(window_, &dw, &dh);
-    if (w <= 0 || dw <= 0) return 1.0;
-    return double(dw) / double(w);
+    const SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+    if (pixels == nullptr || w <= 0 || pixels->w <= 0) return 1.0;
+    return double(pixels->w) / double(w);
 }
 
 void Window::show(const paint::Color& background, const Repaint& repaint, const paint::FrameSurface::Step& step) {
