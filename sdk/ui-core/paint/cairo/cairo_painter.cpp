@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "device_box.hpp"
 #include "icon_theme.hpp"
 #include "image_cache.hpp"
 #include "layout_cache.hpp"
@@ -15,7 +16,7 @@ namespace {
 // Cairo's image surfaces hold at most this many pixels a side.
 constexpr std::uint32_t kMaxImageSide = 32767;
 // Pictures shown larger than this are not kept scaled.
-constexpr long kMaxKeptSide = 4096;
+constexpr int kMaxKeptSide = 4096;
 
 bool is_drawable(const Rect& rect) {
     return std::isfinite(rect.x0) && std::isfinite(rect.y0) && std::isfinite(rect.x1) && std::isfinite(rect.y1) &&
@@ -155,31 +156,19 @@ void CairoPainter::shared_image(const Rect& dest, const std::shared_ptr<const st
     if (!rgba || width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return;
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
     if (static_cast<std::uint64_t>(rgba->size()) != pixels * 4 || !is_drawable(dest)) return;
-    // The picture's place in device pixels; it is laid on whole pixels at its own size there.
-    double x = dest.x0;
-    double y = dest.y0;
-    double w = dest.width();
-    double h = dest.height();
-    cairo_user_to_device(cr_, &x, &y);
-    cairo_user_to_device_distance(cr_, &w, &h);
-    const long device_width = std::lround(w);
-    const long device_height = std::lround(h);
     // Rotated or mirrored drawing, or a size too large to keep, is drawn from the pixels each time.
-    if (!std::isfinite(x) || !std::isfinite(y) || device_width < 1 || device_height < 1 ||
-        device_width > kMaxKeptSide || device_height > kMaxKeptSide) {
+    const std::optional<DeviceBox> box = device_box(cr_, dest, kMaxKeptSide);
+    if (!box) {
         image(dest, rgba->data(), width, height);
         return;
     }
-    cairo_surface_t* picture =
-        image_cache::scaled(rgba, width, height, static_cast<int>(device_width), static_cast<int>(device_height));
+    cairo_surface_t* picture = image_cache::scaled(rgba, width, height, box->width, box->height);
     if (picture == nullptr) return;
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_new_path(cr_);
-    const double left = std::round(x);
-    const double top = std::round(y);
-    cairo_set_source_surface(cr_, picture, left, top);
-    cairo_rectangle(cr_, left, top, static_cast<double>(device_width), static_cast<double>(device_height));
+    cairo_set_source_surface(cr_, picture, box->x, box->y);
+    cairo_rectangle(cr_, box->x, box->y, box->width, box->height);
     cairo_fill(cr_);
     cairo_restore(cr_);
     cairo_surface_destroy(picture);

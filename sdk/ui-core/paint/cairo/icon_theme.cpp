@@ -2,7 +2,6 @@
 
 #include <librsvg/rsvg.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -12,6 +11,8 @@
 #include <system_error>
 #include <tuple>
 #include <vector>
+
+#include "device_box.hpp"
 
 namespace vask_ui::paint::icon_theme {
 namespace {
@@ -129,25 +130,18 @@ Mask mask_of(std::string_view name, int width, int height) {
 
 bool draw_icon(cairo_t* cr, const Rect& dest, std::string_view name, const Color& color) {
     if (!(dest.width() > 0.0) || !(dest.height() > 0.0)) return false;
-    // Where the icon falls in device pixels; it is laid on whole pixels, so it stays sharp.
-    double x = dest.x0;
-    double y = dest.y0;
-    double w = dest.width();
-    double h = dest.height();
-    cairo_user_to_device(cr, &x, &y);
-    cairo_user_to_device_distance(cr, &w, &h);
-    if (!std::isfinite(x) || !std::isfinite(y) || !(w >= 0.5) || !(h >= 0.5) || w > 4096.0 || h > 4096.0) return false;
-    const int width = static_cast<int>(std::lround(w));
-    const int height = static_cast<int>(std::lround(h));
+    // Laid on whole device pixels at its size there, so it stays sharp.
+    const std::optional<DeviceBox> box = device_box(cr, dest, 4096);
+    if (!box) return false;
 
     std::lock_guard lock(cache().mutex);
-    const Mask mask = mask_of(name, width, height);
+    const Mask mask = mask_of(name, box->width, box->height);
     if (mask.surface == nullptr) return false;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     // A symbolic icon is one shape; its coverage takes the caller's colour.
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    cairo_mask_surface(cr, mask.surface, std::round(x), std::round(y));
+    cairo_mask_surface(cr, mask.surface, box->x, box->y);
     cairo_restore(cr);
     if (mask.owned) cairo_surface_destroy(mask.surface);
     return true;
