@@ -8,8 +8,8 @@
 #include <pthread.h>
 #include <semaphore.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdio>

@@ -99,17 +99,18 @@ private:
 class ImageTarget : public FrameTarget {
 public:
     Size size{200, 60};
+    double pixels_per_unit = 1.0;
     std::vector<Repaint> shown;
     paint::FrameSurface frame;
 
     Size logical_size() const override { return size; }
-    double scale() const override { return 1.0; }
+    double scale() const override { return pixels_per_unit; }
     void show(const paint::Color& background, const Repaint& repaint, const paint::FrameSurface::Step& step) override {
         shown.push_back(repaint);
-        frame.resize(static_cast<int>(size.width), static_cast<int>(size.height));
+        frame.resize(static_cast<int>(size.width * pixels_per_unit), static_cast<int>(size.height * pixels_per_unit));
         std::optional<std::span<const Rect>> areas;
         if (!repaint.whole) areas = std::span<const Rect>(repaint.areas);
-        frame.repaint(background, 1.0, areas, step);
+        frame.repaint(background, pixels_per_unit, areas, step);
     }
 };
 
@@ -230,7 +231,10 @@ TEST_F(Driver, SomethingOwedMeansNoSleepAtAll) {
 // the picture then is exactly what a fresh whole frame of the pressed screen shows.
 class PressedButtonFrame {
 public:
-    PressedButtonFrame() : root(screen()), driver(*root, target, measurer, theme) { target.size = Size{320, 160}; }
+    explicit PressedButtonFrame(double pixels_per_unit) : root(screen()), driver(*root, target, measurer, theme) {
+        target.size = Size{320, 160};
+        target.pixels_per_unit = pixels_per_unit;
+    }
 
     static widget::BoxedWidget screen() {
         widget::text::Text heading("Print a document");
@@ -271,8 +275,12 @@ public:
     FrameDriver driver;
 };
 
-TEST(PartialRepaint, APressedButtonRepaintsOnlyItsAreaAndLeavesNoStalePixels) {
-    PressedButtonFrame partial;
+// At the drawing scales of ordinary, high and fractional density screens.
+class PartialRepaint : public ::testing::TestWithParam<double> {};
+
+TEST_P(PartialRepaint, APressedButtonRepaintsOnlyItsAreaAndLeavesNoStalePixels) {
+    const double scale = GetParam();
+    PressedButtonFrame partial(scale);
     partial.driver.round(Clock::now());
     const std::vector<std::uint32_t> before = partial.pixels();
     partial.press_button();
@@ -281,7 +289,7 @@ TEST(PartialRepaint, APressedButtonRepaintsOnlyItsAreaAndLeavesNoStalePixels) {
     ASSERT_FALSE(partial.target.shown[1].whole);
     const std::vector<std::uint32_t> after = partial.pixels();
 
-    PressedButtonFrame fresh;
+    PressedButtonFrame fresh(scale);
     fresh.driver.round(Clock::now());
     fresh.press_button();
     fresh.driver.plan().request_repaint();
@@ -295,8 +303,8 @@ TEST(PartialRepaint, APressedButtonRepaintsOnlyItsAreaAndLeavesNoStalePixels) {
     const Rect button = partial.root->children()[1]->get_rect();
     const int width = partial.target.frame.width();
     for (std::size_t i = 0; i < after.size(); ++i) {
-        const double x = static_cast<double>(i % width);
-        const double y = static_cast<double>(i / width);
+        const double x = static_cast<double>(i % width) / scale;
+        const double y = static_cast<double>(i / width) / scale;
         const bool near = x >= button.x0 - 8 && x < button.x1 + 8 && y >= button.y0 - 8 && y < button.y1 + 8;
         if (!near && after[i] != before[i]) {
             ADD_FAILURE() << "pixel " << x << "," << y << " changed far from the button";
@@ -304,6 +312,11 @@ TEST(PartialRepaint, APressedButtonRepaintsOnlyItsAreaAndLeavesNoStalePixels) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, PartialRepaint, ::testing::Values(1.0, 2.0, 1.5),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return info.param == 1.0 ? std::string("Ordinary") : info.param == 2.0 ? "Double" : "OneAndAHalf";
+                         });
 
 TEST(FramePlanDamage, ARectangleThatIsNotANumberRepaintsEverything) {
     FramePlan plan;
