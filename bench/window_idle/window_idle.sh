@@ -10,8 +10,9 @@
 #   loading       the real start against a print server that accepts and never answers, so the
 #                 loading screen (its moving bar) stays up
 #   scene:NAME    the preview scene NAME
-# PROGRAM defaults to build/bin/pagewell. SETTLE_SECONDS (3) and MEASURE_SECONDS (10) change the
-# intervals; SCREENSHOT=FILE.png keeps the display's picture at the end of the measurement.
+# PROGRAM defaults to build/bin/pagewell; HELPERS (build/bin) is where this benchmark's two helper
+# programs are. SETTLE_SECONDS (3) and MEASURE_SECONDS (10) change the intervals; SCREENSHOT=FILE.png
+# keeps the display's picture at the end of the measurement.
 # Prints one JSON object: the case, the seconds measured and the share of one core.
 set -euo pipefail
 
@@ -20,6 +21,8 @@ program=${2:-build/bin/pagewell}
 settle=${SETTLE_SECONDS:-3}
 measure=${MEASURE_SECONDS:-10}
 [ -x "$program" ] || { echo "window_idle: $program is not built" >&2; exit 2; }
+# The helpers built with it: silent_server and xwd_png.
+helpers=${HELPERS:-build/bin}
 
 work=$(mktemp -d /tmp/window-idle.XXXXXX)
 pids=()
@@ -50,14 +53,7 @@ case "$case_name" in
     ;;
   loading)
     # Accepts connections into its backlog and never reads them: every request waits.
-    python3 -c '
-import socket, sys, time
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-s.listen(16)
-print(s.getsockname()[1], flush=True)
-time.sleep(3600)
-' >"$work/port" &
+    "$helpers/silent_server" >"$work/port" &
     pids+=($!)
     for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
     export CUPS_SERVER="127.0.0.1:$(head -n1 "$work/port")"
@@ -84,7 +80,7 @@ before=$(cpu_ticks)
 sleep "$measure"
 after=$(cpu_ticks)
 if [ -n "${SCREENSHOT:-}" ]; then
-  python3 "$(dirname "$0")/xwd_to_png.py" "$work/Xvfb_screen0" "$SCREENSHOT"
+  "$helpers/xwd_png" "$work/Xvfb_screen0" "$SCREENSHOT"
 fi
 hz=$(getconf CLK_TCK)
 awk -v c="$case_name" -v s="$measure" -v t=$((after - before)) -v hz="$hz" \
