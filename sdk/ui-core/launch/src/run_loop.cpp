@@ -43,6 +43,9 @@ extern "C" void on_stop_signal(int) {
 constexpr std::uint64_t kScreenshotRounds = 5;
 // A scripted run (--frames) counts rounds, so it never sleeps longer than this in one.
 constexpr int kScriptedRoundMs = 50;
+// Only when SDL has no event number left for the wake (it never runs out in practice) does the
+// loop look at its channels this often instead; a round that finds nothing costs next to nothing.
+constexpr int kUnwakeableRoundMs = 100;
 
 // Reached from background threads: pushes one wake event at a time into SDL's queue (which is
 // safe from any thread) and nothing once the window has gone. Copied text waits here for the
@@ -126,7 +129,7 @@ public:
         bool news = true;
         while (!g_stop.load() && !quit_) {
             if (frames.has_value() && rounds >= *frames) break;
-            take_events(news ? std::optional(Clock::now()) : due(frames.has_value()));
+            take_events(news ? std::optional(Clock::now()) : due(longest_sleep_ms(frames.has_value())));
             if (quit_ || g_stop.load()) break;
             sync_scale();
             news = driver_.round(Clock::now());
@@ -137,13 +140,21 @@ public:
     }
 
 private:
-    // Until when the next round may wait; absent sleeps until an event or a wake.
-    std::optional<Clock::time_point> due(bool scripted) const {
+    // Until when the next round may wait, at most `longest` milliseconds when that is not -1;
+    // absent sleeps until an event or a wake.
+    std::optional<Clock::time_point> due(int longest) const {
         const Clock::time_point now = Clock::now();
         std::optional<Clock::time_point> at = driver_.wake_at(now);
-        const Clock::time_point scripted_limit = now + std::chrono::milliseconds(kScriptedRoundMs);
-        if (scripted && (!at || *at > scripted_limit)) at = scripted_limit;
+        if (longest < 0) return at;
+        const Clock::time_point limit = now + std::chrono::milliseconds(longest);
+        if (!at || *at > limit) at = limit;
         return at;
+    }
+
+    // -1: as long as nothing happens.
+    int longest_sleep_ms(bool scripted) const {
+        if (scripted) return kScriptedRoundMs;
+        return mailbox_.wake_event != Uint32(-1) ? -1 : kUnwakeableRoundMs;
     }
 
     // Takes the waiting events, first sleeping until one comes or the time is reached. SDL
