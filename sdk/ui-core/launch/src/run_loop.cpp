@@ -1,12 +1,17 @@
-// The window's loop. Each round it takes the window's events (sleeping until one comes, a
-// background sender wakes it, or a short interval passes, since the root polls its channels in
-// update), lets the root update, carries out the calls that came in over the action service,
-// lays the tree out again when something may have moved, and draws a frame when something
-// changed.
+// The window's loop. Each round it takes the window's events, lets the tree update, carries out
+// the calls that came in over the action service, lays the tree out when something asked for
+// that and paints only what is owed (see FramePlan); then it sleeps until the next event, a wake
+// from a background sender (every channel, shared cell and bus call wakes it, so nothing needs
+// polling) or the tree's next deadline or animation frame.
 
 #include <SDL.h>
 
+#include <pthread.h>
+#include <semaphore.h>
+
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 #include <thread>
 
 #include "focus.hpp"
+#include "frame_driver.hpp"
 #include "sdl_input.hpp"
 #include "vask_ui/actions_bus/service.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
@@ -28,11 +34,21 @@ namespace vask_ui::launch {
 namespace {
 
 std::atomic<bool> g_stop{false};
+// Posted by the stop signals; the only thing a signal handler may safely do to reach the loop.
+sem_t g_stop_posted;
 
-extern "C" void on_stop_signal(int) { g_stop.store(true); }
+extern "C" void on_stop_signal(int) {
+    g_stop.store(true);
+    sem_post(&g_stop_posted);
+}
 
 // Rounds that a screenshot run takes when no --frames count was given.
 constexpr std::uint64_t kScreenshotRounds = 5;
+// A scripted run (--frames) counts rounds, so it never sleeps longer than this in one.
+constexpr int kScriptedRoundMs = 50;
+// Only when SDL has no event number left for the wake (it never runs out in practice) does the
+// loop look at its channels this often instead; a round that finds nothing costs next to nothing.
+constexpr int kUnwakeableRoundMs = 100;
 
 // Reached from background threads: pushes one wake event at a time into SDL's queue (which is
 // safe from any thread) and nothing once the window has gone.
@@ -61,6 +77,7 @@ widget::BoxedWidget build_root(const LaunchSpec& spec, const LaunchContext& cont
 }
 
 void install_stop_signals() {
+    sem_init(&g_stop_posted, 0, 0);
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
@@ -68,24 +85,50 @@ void install_stop_signals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Turns a stop signal into a wake, since the loop may be asleep with nothing else to come.
+class StopWatcher {
+public:
+    explicit StopWatcher(std::shared_ptr<LoopMailbox> mailbox) {
+        thread_ = std::thread([this, mailbox = std::move(mailbox)] {
+            while (sem_wait(&g_stop_posted) != 0) {
+            }
+            if (!leaving_.load()) mailbox->wake();
+        });
+        pthread_setname_np(thread_.native_handle(), "vask-loop-stop");
+    }
+    ~StopWatcher() {
+        leaving_.store(true);
+        sem_post(&g_stop_posted);
+        thread_.join();
+    }
+    StopWatcher(const StopWatcher&) = delete;
+    StopWatcher& operator=(const StopWatcher&) = delete;
+
+private:
+    std::atomic<bool> leaving_{false};
+    std::thread thread_;
+};
+
 class Loop {
 public:
     Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox, actions_bus::Service& actions)
-        : window_(window), root_(root), mailbox_(mailbox), actions_(actions), theme_(theme::Theme::light()) {}
+        : window_(window),
+          root_(root),
+          mailbox_(mailbox),
+          theme_(theme::Theme::light()),
+          driver_(root, window, measurer_, theme_) {
+        driver_.set_round_hook([&actions, &root] { return actions.pump(root); });
+    }
 
     void run(std::optional<std::uint64_t> frames) {
         std::uint64_t rounds = 0;
-        bool first = true;
+        bool news = true;
         while (!g_stop.load() && !quit_) {
             if (frames.has_value() && rounds >= *frames) break;
-            take_events(first ? 0 : wait_interval());
-            first = false;
-            if (quit_) break;
-            if (root_.update()) relayout_ = true;
-            if (actions_.pump(root_)) relayout_ = true;
-            if (root_.take_structure_dirty() || root_.is_layout_dirty()) relayout_ = true;
-            if (relayout_) lay_out();
-            if (redraw_ || root_.needs_redraw()) draw();
+            take_events(news ? std::optional(Clock::now()) : due(longest_sleep_ms(frames.has_value())));
+            if (quit_ || g_stop.load()) break;
+            sync_scale();
+            news = driver_.round(Clock::now());
             carry_out_invocations();
             update_cursor();
             ++rounds;
@@ -93,14 +136,43 @@ public:
     }
 
 private:
-    int wait_interval() const {
-        if (root_.needs_animation_frame() || root_.needs_idle_sync()) return 16;
-        return 250;
+    // Until when the next round may wait, at most `longest` milliseconds when that is not -1;
+    // absent sleeps until an event or a wake.
+    std::optional<Clock::time_point> due(int longest) const {
+        const Clock::time_point now = Clock::now();
+        std::optional<Clock::time_point> at = driver_.wake_at(now);
+        if (longest < 0) return at;
+        const Clock::time_point limit = now + std::chrono::milliseconds(longest);
+        if (!at || *at > limit) at = limit;
+        return at;
     }
 
-    void take_events(int wait_ms) {
+    // -1: as long as nothing happens.
+    int longest_sleep_ms(bool scripted) const {
+        if (scripted) return kScriptedRoundMs;
+        return mailbox_.wake_event != Uint32(-1) ? -1 : kUnwakeableRoundMs;
+    }
+
+    // Takes the waiting events, first sleeping until one comes or the time is reached. SDL
+    // counts time on a clock of its own and in whole milliseconds, so a wait that ends before
+    // the time by this process's clock goes on sleeping: a deadline is never met early.
+    void take_events(std::optional<Clock::time_point> until) {
         SDL_Event e;
-        int got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e);
+        int got = 0;
+        while (true) {
+            const Clock::time_point now = Clock::now();
+            if (until && now >= *until) {
+                got = SDL_PollEvent(&e);
+                break;
+            }
+            int ms = -1;
+            if (until) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
+                ms = static_cast<int>(std::min<decltype(left)>(left, INT_MAX));
+            }
+            got = SDL_WaitEventTimeout(&e, ms);
+            if (got == 1 || g_stop.load()) break;
+        }
         while (got == 1) {
             handle(e);
             got = SDL_PollEvent(&e);
@@ -120,8 +192,8 @@ private:
                     case SDL_WINDOWEVENT_CLOSE: quit_ = true; return;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
-                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: relayout_ = true; return;
-                    case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; return;
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: driver_.plan().request_layout(); return;
+                    case SDL_WINDOWEVENT_EXPOSED: driver_.plan().request_repaint(); return;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: set_window_focused(true); return;
                     case SDL_WINDOWEVENT_FOCUS_LOST: set_window_focused(false); return;
                     case SDL_WINDOWEVENT_LEAVE:
@@ -164,39 +236,25 @@ private:
             }
         }
         if (context.capture_pointer && !captured_) captured_ = SDL_CaptureMouse(SDL_TRUE) == 0;
-        if (context.relayout) relayout_ = true;
-        if (context.redraw) redraw_ = true;
+        FramePlan& plan = driver_.plan();
+        if (context.relayout) plan.request_layout();
+        if (context.redraw) plan.request_repaint();
+        for (const Rect& area : context.damage) plan.add_damage(area);
     }
 
     void set_window_focused(bool focused) {
         environment_.window_focused = focused;
         root_.set_interaction_environment(environment_);
-        redraw_ = true;
+        driver_.plan().request_repaint();
     }
 
-    void lay_out() {
-        const Size size = window_.logical_size();
+    // The widgets hear of a new drawing scale before the layout that follows it.
+    void sync_scale() {
         const double scale = window_.scale();
-        if (scale != environment_.scale_factor) {
-            environment_.scale_factor = scale;
-            root_.set_interaction_environment(environment_);
-        }
-        const widget::LayoutContext context{&measurer_, size};
-        root_.apply_layout(Rect{0, 0, size.width, size.height}, context);
-        relayout_ = false;
-        redraw_ = true;
-    }
-
-    void draw() {
-        const Size size = window_.logical_size();
-        const double scale = window_.scale();
-        window_.draw_frame(theme_.background, [&](paint::CairoPainter& painter) {
-            const widget::DrawContext context{Rect{0, 0, size.width, size.height}};
-            root_.draw_with_presence(painter, theme_, scale, 1.0, context);
-            root_.draw_overlay(painter, theme_, scale, 1.0, context);
-        });
-        root_.mark_drawn();
-        redraw_ = false;
+        if (scale == environment_.scale_factor) return;
+        environment_.scale_factor = scale;
+        root_.set_interaction_environment(environment_);
+        driver_.plan().request_layout();
     }
 
     // Presses meant for the platform's action system; this toolkit has none to hand them to, and
@@ -216,15 +274,13 @@ private:
     Window& window_;
     widget::Widget& root_;
     LoopMailbox& mailbox_;
-    actions_bus::Service& actions_;
     theme::Theme theme_;
     paint::PangoMeasurer measurer_;
+    FrameDriver driver_;
     widget::InteractionEnvironment environment_;
     Point pointer_{};
     bool pointer_inside_ = false;
     bool captured_ = false;
-    bool relayout_ = true;
-    bool redraw_ = true;
     bool quit_ = false;
 };
 
@@ -236,6 +292,7 @@ void run_or_exit(const LaunchSpec& spec) {
     LaunchContext context{options.scene};
     const WindowSize size =
         spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context) : WindowSize{1280, 800};
+    g_stop.store(false);
     install_stop_signals();
     // With no session bus, the display library would start one of its own through X11 that
     // outlives the window; an address that names no bus keeps it from trying.
@@ -263,6 +320,7 @@ void run_or_exit(const LaunchSpec& spec) {
         return std::this_thread::get_id() == window_thread && SDL_SetClipboardText(text.c_str()) == 0;
     });
     SDL_StartTextInput();
+    StopWatcher stop_watcher(mailbox);
 
     widget::BoxedWidget root = build_root(spec, context);
     if (root) {

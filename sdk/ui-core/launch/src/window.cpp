@@ -1,6 +1,7 @@
 #include "window.hpp"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "sdl_input.hpp"
 
@@ -54,9 +55,13 @@ std::unique_ptr<Window> Window::open(const std::string& title, WindowSize size, 
         error = SDL_GetError();
         return nullptr;
     }
-    if (!offscreen) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-    if (w->renderer_ == nullptr) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (w->renderer_ == nullptr) {
+    // Frames go to the display through the window's own pixel buffer: a changed rectangle is
+    // sent as it is. On X11 that buffer is shared memory with the display server; SDL would
+    // otherwise put a GL texture behind it, which without a GPU (a virtual display) costs a
+    // software GL pass over the whole window for every frame. Other systems keep SDL's choice.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string_view(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(w->window_) == nullptr) {
         error = SDL_GetError();
         return nullptr;
     }
@@ -68,9 +73,6 @@ Window::~Window() {
     for (SDL_Cursor* cursor : cursors_) {
         if (cursor != nullptr) SDL_FreeCursor(cursor);
     }
-    if (frame_ != nullptr) cairo_surface_destroy(frame_);
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -84,64 +86,47 @@ Size Window::logical_size() const {
 }
 
 double Window::scale() const {
+    // The frame is painted at the size of the window's pixel buffer, so that decides the scale.
     int w = 0;
     int h = 0;
-    int dw = 0;
-    int dh = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || w <= 0 || dw <= 0) return 1.0;
-    return double(dw) / double(w);
+    const SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+    if (pixels == nullptr || w <= 0 || pixels->w <= 0) return 1.0;
+    return double(pixels->w) / double(w);
 }
 
-bool Window::ensure_frame(int width, int height) {
-    if (frame_ != nullptr && frame_width_ == width && frame_height_ == height) return true;
-    if (frame_ != nullptr) cairo_surface_destroy(frame_);
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(frame_) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(frame_);
-        frame_ = nullptr;
-        return false;
+void Window::show(const paint::Color& background, const Repaint& repaint, const paint::FrameSurface::Step& step) {
+    // The buffer is SDL's; it is made anew when the window's size changes.
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target == nullptr || target->w <= 0 || target->h <= 0) return;
+    if (!frame_.resize(target->w, target->h)) return;
+    std::optional<std::span<const Rect>> areas;
+    if (!repaint.whole) areas = std::span<const Rect>(repaint.areas);
+    paint::PixelBox changed = frame_.repaint(background, scale(), areas, step);
+    // A buffer that is new to us holds nothing of the picture yet.
+    if (target != shown_on_ || target->w != shown_width_ || target->h != shown_height_) {
+        changed = paint::PixelBox{0, 0, frame_.width(), frame_.height()};
+        shown_on_ = target;
+        shown_width_ = target->w;
+        shown_height_ = target->h;
     }
+    if (changed.empty()) return;
+    const int stride = cairo_image_surface_get_stride(frame_.surface());
+    const unsigned char* from = cairo_image_surface_get_data(frame_.surface()) + changed.y * stride + changed.x * 4;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    auto* to = static_cast<unsigned char*>(target->pixels) + changed.y * target->pitch +
+               changed.x * target->format->BytesPerPixel;
     // Cairo's native-endian ARGB words are SDL's packed ARGB8888.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    frame_width_ = width;
-    frame_height_ = height;
-    drawn_ = false;
-    return true;
-}
-
-void Window::draw_frame(const paint::Color& background, const std::function<void(paint::CairoPainter&)>& step) {
-    int dw = 0;
-    int dh = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) return;
-    if (!ensure_frame(dw, dh)) return;
-    cairo_t* cr = cairo_create(frame_);
-    cairo_set_source_rgba(cr, background.r, background.g, background.b, 1.0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    const double s = scale();
-    cairo_scale(cr, s, s);
-    {
-        paint::CairoPainter painter(cr);
-        step(painter);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(frame_);
-    drawn_ = true;
-    if (texture_ != nullptr) {
-        SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame_), cairo_image_surface_get_stride(frame_));
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    }
-    SDL_RenderPresent(renderer_);
+    SDL_ConvertPixels(changed.width, changed.height, SDL_PIXELFORMAT_ARGB8888, from, stride, target->format->format, to,
+                      target->pitch);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    const SDL_Rect box{changed.x, changed.y, changed.width, changed.height};
+    SDL_UpdateWindowSurfaceRects(window_, &box, 1);
 }
 
 bool Window::write_png(const std::string& path) const {
-    if (frame_ == nullptr || !drawn_) return false;
-    return cairo_surface_write_to_png(frame_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (!frame_.holds_picture()) return false;
+    return cairo_surface_write_to_png(frame_.surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 void Window::set_cursor(std::uint8_t cursor) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's one window: an SDL window whose frames are drawn with Cairo into an image in
-// device pixels and shown through an SDL texture.
+// device pixels and shown through the window's pixel buffer, only the changed part each time.
 
 #include <SDL.h>
 #include <cairo.h>
@@ -12,9 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "frame_driver.hpp"
 #include "vask_ui/geometry.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
-#include "vask_ui/paint/cairo_painter.hpp"
+#include "vask_ui/paint/frame_surface.hpp"
 
 namespace vask_ui::launch {
 
@@ -23,40 +24,38 @@ struct WindowFlags {
     bool decorated = true;
 };
 
-class Window {
+class Window final : public FrameTarget {
 public:
     // Starts SDL's video and opens the window. When no display can be reached and headless is
     // allowed (scripted runs), the window opens on SDL's offscreen driver instead. Null and a
     // message when neither works; SDL is shut down again then.
     static std::unique_ptr<Window> open(const std::string& title, WindowSize size, WindowFlags flags, bool headless,
                                         std::string& error);
-    ~Window();
+    ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     // The window's size in layout units (the coordinates its events carry).
-    Size logical_size() const;
+    Size logical_size() const override;
     // Device pixels per layout unit.
-    double scale() const;
+    double scale() const override;
     bool is_headless() const { return headless_; }
 
-    // Draws a frame: the background, then the step on a painter in layout units; then shows it.
-    void draw_frame(const paint::Color& background, const std::function<void(paint::CairoPainter&)>& step);
+    // Paints the frame's areas (all of it when whole, or when the frame has just been made)
+    // and shows it; only the changed pixels travel to the display.
+    void show(const paint::Color& background, const Repaint& repaint, const paint::FrameSurface::Step& step) override;
     // The last drawn frame as PNG; false when nothing was drawn or the file cannot be written.
     bool write_png(const std::string& path) const;
     void set_cursor(std::uint8_t cursor);
 
 private:
     Window() = default;
-    bool ensure_frame(int width, int height);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    cairo_surface_t* frame_ = nullptr;
-    int frame_width_ = 0;
-    int frame_height_ = 0;
-    bool drawn_ = false;
+    paint::FrameSurface frame_;
+    const SDL_Surface* shown_on_ = nullptr;  // the buffer the picture was last sent through
+    int shown_width_ = 0;
+    int shown_height_ = 0;
     bool headless_ = false;
     std::array<SDL_Cursor*, 10> cursors_{};
     std::uint8_t shown_cursor_ = 0;

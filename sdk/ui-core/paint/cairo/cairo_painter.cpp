@@ -4,7 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "device_box.hpp"
 #include "icon_theme.hpp"
+#include "image_cache.hpp"
+#include "layout_cache.hpp"
 #include "text_layout.hpp"
 
 namespace vask_ui::paint {
@@ -12,6 +15,8 @@ namespace {
 
 // Cairo's image surfaces hold at most this many pixels a side.
 constexpr std::uint32_t kMaxImageSide = 32767;
+// Pictures shown larger than this are not kept scaled.
+constexpr int kMaxKeptSide = 4096;
 
 bool is_drawable(const Rect& rect) {
     return std::isfinite(rect.x0) && std::isfinite(rect.y0) && std::isfinite(rect.x1) && std::isfinite(rect.y1) &&
@@ -36,51 +41,16 @@ void rounded_path(cairo_t* cr, const Rect& rect, double radius) {
     cairo_close_path(cr);
 }
 
-std::uint8_t premultiply(std::uint8_t channel, std::uint8_t alpha) {
-    return static_cast<std::uint8_t>((static_cast<unsigned>(channel) * alpha + 127) / 255);
-}
-
-// Straight RGBA rows into Cairo's premultiplied native-endian ARGB words.
-cairo_surface_t* argb_surface(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* in = rgba + static_cast<std::size_t>(y) * row_bytes;
-        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        for (std::uint32_t x = 0; x < width; ++x, in += 4) {
-            const std::uint8_t a = in[3];
-            out[x] = (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(premultiply(in[0], a)) << 16) |
-                     (static_cast<std::uint32_t>(premultiply(in[1], a)) << 8) | premultiply(in[2], a);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
 }  // namespace
 
-CairoPainter::CairoPainter(cairo_t* cr) : cr_(cr), context_(text_layout::new_context()) {}
+CairoPainter::CairoPainter(cairo_t* cr) : cr_(cr) {}
 
 CairoPainter::~CairoPainter() {
     while (clip_depth_ > 0) pop_clip();
-    g_object_unref(context_);
 }
 
 Size CairoPainter::measure_text(std::string_view text, const TextStyle& style, std::optional<double> wrap_width) const {
-    TextStyle measured = style;
-    measured.align = TextAlign::Start;
-    PangoLayout* layout = text_layout::make_layout(context_, text, measured, wrap_width, true);
-    const Size size = text_layout::pixel_size(layout);
-    g_object_unref(layout);
-    return size;
+    return PangoMeasurer{}.measure_text(text, style, wrap_width);
 }
 
 void CairoPainter::fill_rect(const Rect& rect, const Color& color, double radius) {
@@ -139,22 +109,25 @@ void CairoPainter::fill_circle(Point centre, double radius, const Color& color) 
 
 void CairoPainter::text(const Rect& rect, std::string_view text, const TextStyle& style, bool wrap) {
     if (text.empty() || !std::isfinite(rect.x0) || !std::isfinite(rect.y0)) return;
-    pango_cairo_update_context(cr_, context_);
     std::optional<double> width;
     if (std::isfinite(rect.width()) && rect.width() > 0.0) width = rect.width();
-    PangoLayout* layout = text_layout::make_layout(context_, text, style, width, wrap);
+    TextStyle shaped = style;
+    shaped.color = Color{};  // drawn in the source colour; one kept layout serves every colour
+    text_layout::LayoutCache& cache = text_layout::LayoutCache::shared();
+    std::lock_guard lock(cache.mutex());
+    cache.fit_to(cr_);
+    PangoLayout* layout = cache.layout(text, shaped, width, wrap);
     cairo_save(cr_);
     cairo_move_to(cr_, rect.x0, rect.y0);
     set_colour(cr_, style.color);
     pango_cairo_show_layout(cr_, layout);
     cairo_restore(cr_);
-    g_object_unref(layout);
 }
 
 void CairoPainter::image(const Rect& dest, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
     if (rgba == nullptr || width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return;
     if (!is_drawable(dest)) return;
-    cairo_surface_t* surface = argb_surface(rgba, width, height);
+    cairo_surface_t* surface = image_cache::argb_surface(rgba, width, height);
     if (surface == nullptr) return;
     cairo_save(cr_);
     cairo_new_path(cr_);
@@ -176,6 +149,29 @@ void CairoPainter::image(const Rect& dest, std::span<const std::uint8_t> rgba, s
     const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;  // 32 x 32 bits: no overflow
     if (pixels > UINT64_MAX / 4 || static_cast<std::uint64_t>(rgba.size()) != pixels * 4) return;
     image(dest, rgba.data(), width, height);
+}
+
+void CairoPainter::shared_image(const Rect& dest, const std::shared_ptr<const std::vector<std::uint8_t>>& rgba,
+                                std::uint32_t width, std::uint32_t height) {
+    if (!rgba || width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * height;
+    if (static_cast<std::uint64_t>(rgba->size()) != pixels * 4 || !is_drawable(dest)) return;
+    // Rotated or mirrored drawing, or a size too large to keep, is drawn from the pixels each time.
+    const std::optional<DeviceBox> box = device_box(cr_, dest, kMaxKeptSide);
+    if (!box) {
+        image(dest, rgba->data(), width, height);
+        return;
+    }
+    cairo_surface_t* picture = image_cache::scaled(rgba, width, height, box->width, box->height);
+    if (picture == nullptr) return;
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    cairo_set_source_surface(cr_, picture, box->x, box->y);
+    cairo_rectangle(cr_, box->x, box->y, box->width, box->height);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(picture);
 }
 
 void CairoPainter::icon(const Rect& dest, std::string_view name, const Color& color) {

@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
+
+#include "device_box.hpp"
 
 namespace vask_ui::paint::icon_theme {
 namespace {
@@ -63,10 +66,13 @@ std::optional<std::filesystem::path> find_file(std::string_view name) {
     return std::nullopt;
 }
 
-// Loaded icons stay for the life of the process: the set is small and drawn every frame.
+// Loaded icons stay for the life of the process: the set is small and drawn every frame. So do
+// their pictures at each size in device pixels, as coverage masks: an SVG rendering is far
+// dearer than laying a mask down in the caller's colour.
 struct Cache {
     std::mutex mutex;
     std::map<std::string, RsvgHandle*, std::less<>> handles;  // null: not in the theme
+    std::map<std::tuple<std::string, int, int>, cairo_surface_t*> masks;  // null: did not render
 };
 
 Cache& cache() {
@@ -89,29 +95,56 @@ RsvgHandle* load(std::string_view name) {
     return handle;
 }
 
+struct Mask {
+    cairo_surface_t* surface = nullptr;
+    bool owned = false;  // not kept: the caller destroys it
+};
+
+// The icon's coverage at this many device pixels, rendered once.
+Mask mask_of(std::string_view name, int width, int height) {
+    auto key = std::make_tuple(std::string(name), width, height);
+    if (auto found = cache().masks.find(key); found != cache().masks.end()) return Mask{found->second, false};
+    // A size no icon is drawn at is rendered but not kept, so odd requests cannot fill memory.
+    const bool keep = width <= 256 && height <= 256 && cache().masks.size() < 512;
+    cairo_surface_t* mask = nullptr;
+    if (RsvgHandle* handle = load(name)) {
+        mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        cairo_t* cr = cairo_create(mask);
+        const RsvgRectangle viewport{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+        GError* error = nullptr;
+        const bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
+        if (error != nullptr) g_error_free(error);
+        cairo_destroy(cr);
+        cairo_surface_flush(mask);
+        if (!rendered || cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(mask);
+            mask = nullptr;
+        }
+    }
+    if (!keep) return Mask{mask, true};
+    cache().masks.emplace(std::move(key), mask);
+    return Mask{mask, false};
+}
+
 }  // namespace
 
 bool draw_icon(cairo_t* cr, const Rect& dest, std::string_view name, const Color& color) {
     if (!(dest.width() > 0.0) || !(dest.height() > 0.0)) return false;
-    std::lock_guard lock(cache().mutex);
-    RsvgHandle* handle = load(name);
-    if (handle == nullptr) return false;
+    // Laid on whole device pixels at its size there, so it stays sharp.
+    const std::optional<DeviceBox> box = device_box(cr, dest, 4096);
+    if (!box) return false;
 
+    std::lock_guard lock(cache().mutex);
+    const Mask mask = mask_of(name, box->width, box->height);
+    if (mask.surface == nullptr) return false;
     cairo_save(cr);
-    cairo_push_group(cr);
-    const RsvgRectangle viewport{dest.x0, dest.y0, dest.width(), dest.height()};
-    GError* error = nullptr;
-    const bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    if (error != nullptr) g_error_free(error);
-    cairo_pattern_t* shape = cairo_pop_group(cr);
-    if (rendered) {
-        // A symbolic icon is one shape; its coverage takes the caller's colour.
-        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-        cairo_mask(cr, shape);
-    }
-    cairo_pattern_destroy(shape);
+    cairo_identity_matrix(cr);
+    // A symbolic icon is one shape; its coverage takes the caller's colour.
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    cairo_mask_surface(cr, mask.surface, box->x, box->y);
     cairo_restore(cr);
-    return rendered;
+    if (mask.owned) cairo_surface_destroy(mask.surface);
+    return true;
 }
 
 }  // namespace vask_ui::paint::icon_theme

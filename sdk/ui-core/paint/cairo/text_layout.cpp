@@ -2,19 +2,14 @@
 
 #include <cmath>
 
+#include "layout_cache.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
 
 namespace vask_ui::paint::text_layout {
 namespace {
 
-constexpr double kMaxFontSize = 1000.0;
 // Pango keeps positions in 32-bit units of 1/1024 pixel; wider lines than this are not asked for.
 constexpr double kMaxWidth = 1.0e6;
-
-double font_size(double size) {
-    if (!std::isfinite(size) || size <= 0.0) return 1.0;
-    return std::min(size, kMaxFontSize);
-}
 
 PangoWeight pango_weight(FontWeight weight) {
     switch (weight) {
@@ -35,6 +30,12 @@ PangoAlignment pango_alignment(TextAlign align) {
 }
 
 }  // namespace
+
+double font_size(double size) {
+    constexpr double kMaxFontSize = 1000.0;
+    if (!std::isfinite(size) || size <= 0.0) return 1.0;
+    return std::min(size, kMaxFontSize);
+}
 
 PangoContext* new_context() {
     PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
@@ -87,17 +88,13 @@ Size pixel_size(PangoLayout* layout) {
 
 namespace vask_ui::paint {
 
-PangoMeasurer::PangoMeasurer() : context_(text_layout::new_context()) {}
-
-PangoMeasurer::~PangoMeasurer() { g_object_unref(context_); }
-
 Size PangoMeasurer::measure_text(std::string_view text, const TextStyle& style, std::optional<double> wrap_width) const {
     TextStyle measured = style;
     measured.align = TextAlign::Start;  // alignment moves lines, it never changes their size
-    PangoLayout* layout = text_layout::make_layout(context_, text, measured, wrap_width, true);
-    const Size size = text_layout::pixel_size(layout);
-    g_object_unref(layout);
-    return size;
+    measured.color = Color{};           // nor does colour, and the cache keeps one entry for all
+    text_layout::LayoutCache& cache = text_layout::LayoutCache::shared();
+    std::lock_guard lock(cache.mutex());
+    return cache.size(text, measured, wrap_width, true);
 }
 
 }  // namespace vask_ui::paint

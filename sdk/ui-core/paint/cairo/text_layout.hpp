@@ -12,6 +12,9 @@
 
 namespace vask_ui::paint::text_layout {
 
+// The size in pixels that a style's text is set in.
+double font_size(double size);
+
 // A context of the default font map with the toolkit's font options. Metrics are unhinted so
 // sizes do not change with the drawing scale.
 PangoContext* new_context();

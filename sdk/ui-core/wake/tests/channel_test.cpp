@@ -80,7 +80,36 @@ TEST(Channel, ManyProducerThreadsDeliverEveryValueAndWakeTheLoop) {
     wake::remove_loop_waker();
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach));
     EXPECT_TRUE(ordered) << "each producer's values arrive in the order sent";
-    EXPECT_EQ(wakes.load(), kThreads * kEach);
+    EXPECT_EQ(wakes.load(), kThreads * kEach + 1) << "one wake per value, one when the last sender went";
+}
+
+// A job or chooser thread that ends without an answer must still end the loop's sleep, or the
+// receiver's "nothing ever again" would wait for the next input event.
+class ChannelWakes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wake::install_loop_waker([this] { wakes.fetch_add(1); });
+    }
+    void TearDown() override { wake::remove_loop_waker(); }
+    std::atomic<int> wakes{0};
+};
+
+TEST_F(ChannelWakes, TheLastSenderGoingWakesTheLoopOnce) {
+    auto [tx, rx] = make_channel<int>();
+    Sender<int> clone = tx.clone();
+    { Sender<int> gone = std::move(tx); }
+    EXPECT_EQ(wakes.load(), 0) << "a clone still holds the channel open";
+    std::thread([sender = std::move(clone)] {}).join();
+    EXPECT_EQ(wakes.load(), 1);
+    EXPECT_TRUE(is_disconnected(rx.try_receive()));
+}
+
+TEST_F(ChannelWakes, NoWakeForAReceiverThatIsGone) {
+    auto pair = make_channel<int>();
+    Sender<int> tx = std::move(pair.first);
+    { auto rx = std::move(pair.second); }
+    { Sender<int> gone = std::move(tx); }
+    EXPECT_EQ(wakes.load(), 0);
 }
 
 }  // namespace

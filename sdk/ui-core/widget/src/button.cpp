@@ -99,7 +99,7 @@ void Button::handle_event(const event::Event& event, event::EventContext& contex
         if (inside != hovered_) {
             hovered_ = inside;
             redraw_changed_ = true;
-            context.request_redraw();
+            context.request_redraw(rect_);
         }
         return;
     }
@@ -110,14 +110,14 @@ void Button::handle_event(const event::Event& event, event::EventContext& contex
         pressed_ = true;
         redraw_changed_ = true;
         context.capture_pointer = true;
-        context.request_redraw();
+        context.request_redraw(rect_);
         return;
     }
     if (const auto* up = std::get_if<event::PointerUp>(&event)) {
         if (!pressed_) return;
         pressed_ = false;
         redraw_changed_ = true;
-        context.request_redraw();
+        context.request_redraw(rect_);
         context.consume();
         if (rect_.contains(up->x, up->y)) press();
         return;

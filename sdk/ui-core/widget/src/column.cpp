@@ -38,7 +38,11 @@ std::vector<Rect> Column::placements(const Rect& area, const LayoutContext& cont
         item.width = (stretch && bounded_width) ? inner_width : (bounded_width ? std::min(natural.width, inner_width) : natural.width);
         if (item.record.min_width) item.width = std::max(item.width, *item.record.min_width);
         if (item.record.max_width) item.width = std::min(item.width, *item.record.max_width);
-        item.height = layout::preferred_size(*children_[i], layout::offer(context, item.width, layout::kUnbounded)).height;
+        // Offered the same width again, a child would give the same answer: it is not asked twice
+        // (nested columns would otherwise measure their leaves twice per level).
+        item.height = item.width == inner_width
+                          ? natural.height
+                          : layout::preferred_size(*children_[i], layout::offer(context, item.width, layout::kUnbounded)).height;
         total += item.height + (i == 0 ? 0.0 : gap);
         if (item.record.expand && !item.record.height) ++flexible;
     }

@@ -50,7 +50,7 @@ void Image::draw(paint::Painter& painter, const theme::Theme&, double, double, c
     if (dest.width() <= 0.0 || dest.height() <= 0.0) return;
     const bool clip = mode == 1;
     if (clip) painter.push_clip(rect);
-    painter.image(dest, pixels->data(), width, height);
+    painter.shared_image(dest, pixels, width, height);
     if (clip) painter.pop_clip();
 }
 

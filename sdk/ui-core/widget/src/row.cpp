@@ -1,6 +1,7 @@
 #include "vask_ui/widget/row.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/layout.hpp"
@@ -14,6 +15,7 @@ struct Item {
     double base = 0.0;  // the width it takes before free room is shared
     double width = 0.0;
     double height = 0.0;
+    std::optional<Size> offered;  // its size for the row's whole width, when it was asked
 };
 
 // Shares the free room equally among the expanding items, each held to its maximum width;
@@ -63,9 +65,13 @@ std::vector<Rect> Row::placements(const Rect& area, const LayoutContext& context
         item.record = children_[i]->build_layout();
         if (item.record.expand && !item.record.width) {
             item.base = item.record.min_width.value_or(0.0);
-            if (!bounded) item.base = layout::preferred_size(*children_[i], layout::offer(context, width, height)).width;
+            if (!bounded) {
+                item.offered = layout::preferred_size(*children_[i], layout::offer(context, width, height));
+                item.base = item.offered->width;
+            }
         } else {
-            item.base = layout::preferred_size(*children_[i], layout::offer(context, width, height)).width;
+            item.offered = layout::preferred_size(*children_[i], layout::offer(context, width, height));
+            item.base = item.offered->width;
         }
         if (bounded) item.base = std::min(item.base, width);
         item.width = item.base;
@@ -110,7 +116,10 @@ std::vector<Rect> Row::placements(const Rect& area, const LayoutContext& context
         }
         double line_height = 0.0;
         for (std::size_t i = first; i < last; ++i) {
-            items[i].height = layout::preferred_size(*children_[i], layout::offer(context, items[i].width, height)).height;
+            // The same width as first offered gives the same answer; the child is not asked again.
+            items[i].height = items[i].offered && items[i].width == width
+                                  ? items[i].offered->height
+                                  : layout::preferred_size(*children_[i], layout::offer(context, items[i].width, height)).height;
             line_height = std::max(line_height, items[i].height);
         }
         if (fill_height) line_height = height;

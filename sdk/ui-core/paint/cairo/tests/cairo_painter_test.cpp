@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "vask_ui/paint/cairo_painter.hpp"
@@ -193,6 +194,47 @@ TEST_F(Canvas, ClipsHideDrawingUntilPopped) {
     painter().push_clip(Rect{0, 0, -5, 10});
     painter().fill_rect(Rect{150, 0, 160, 10}, Color::rgb(0, 0, 0));
     EXPECT_TRUE(is_white(155, 5)) << "a broken clip hides everything";
+}
+
+// Shared pictures are kept scaled between frames; a kept picture must never stand in for pixels
+// it was not made from, even when new pixels land at the address of pixels that are gone.
+TEST_F(Canvas, ASharedPictureIsKeptOnlyForTheVeryPixelsItWasMadeFrom) {
+    auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+        return rgba;
+    };
+    // One buffer at one address, shared twice over: first with red pixels, then, once the red
+    // owner is gone, with blue ones, as a freed page's memory may come back for the next page.
+    std::vector<std::uint8_t> storage = solid(255, 0, 0);
+    auto share = [&storage] { return std::shared_ptr<const std::vector<std::uint8_t>>(&storage, [](const auto*) {}); };
+    auto red = share();
+    painter().shared_image(Rect{0, 0, 40, 40}, red, 4, 4);
+    EXPECT_EQ(at(20, 20).r, 255);
+    red.reset();
+    storage = solid(0, 0, 255);
+    auto blue = share();
+    painter().shared_image(Rect{0, 0, 40, 40}, blue, 4, 4);
+    EXPECT_EQ(at(20, 20).b, 255);
+    EXPECT_EQ(at(20, 20).r, 0) << "the picture of pixels that are gone was shown";
+    auto green = std::make_shared<const std::vector<std::uint8_t>>(solid(0, 255, 0));
+    painter().shared_image(Rect{50, 0, 90, 40}, green, 4, 4);
+    painter().shared_image(Rect{100, 0, 140, 40}, blue, 4, 4);
+    EXPECT_EQ(at(70, 20).g, 255);
+    EXPECT_EQ(at(120, 20).b, 255) << "the kept blue picture is used again";
+}
+
+// Laid-out texts are kept between frames; each distinct width and style keeps its own.
+TEST_F(Canvas, KeptTextMeasuresDifferByWidthAndWeight) {
+    TextStyle regular;
+    TextStyle bold = regular;
+    bold.weight = FontWeight::Bold;
+    const std::string_view text = "Several words that wrap";
+    const Size wide = painter().measure_text(text, regular, 1000.0);
+    const Size narrow = painter().measure_text(text, regular, 60.0);
+    EXPECT_GT(narrow.height, wide.height) << "a narrower width wraps into more lines";
+    EXPECT_EQ(painter().measure_text(text, regular, 1000.0), wide);
+    EXPECT_GT(painter().measure_text(text, bold, std::nullopt).width, painter().measure_text(text, regular, std::nullopt).width);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 // An unbounded channel with many senders and one receiver. The receiver is polled without
-// blocking on the UI thread; every send wakes the loop, so no answer waits for the next input
-// event. A send to a dropped receiver is quietly discarded.
+// blocking on the UI thread; every send, and the last sender going away, wakes the loop, so the
+// loop never has to poll for an answer. A send to a dropped receiver is quietly discarded.
 
 #include <cstddef>
 #include <deque>
@@ -88,12 +88,16 @@ private:
         std::lock_guard lock(shared_->mutex);
         ++shared_->senders;
     }
+    // The last sender going is news too: the receiver learns that nothing will ever come, so
+    // the loop is woken for it as for a value.
     void detach() {
         if (!shared_) return;
+        bool last = false;
         {
             std::lock_guard lock(shared_->mutex);
-            --shared_->senders;
+            last = --shared_->senders == 0 && shared_->receiver_alive;
         }
+        if (last) shared_->wake.wake();
         shared_.reset();
     }
 

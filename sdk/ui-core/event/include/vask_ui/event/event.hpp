@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "vask_ui/geometry.hpp"
 
 namespace vask_ui::event {
 
@@ -49,7 +52,12 @@ struct EventContext {
     double scale = 1.0;            // device pixels per layout unit for the event's coordinates
 
     void consume() { handled = true; }
+    // Areas that changed, when a widget knows that only they did; `redraw` repaints everything.
+    std::vector<Rect> damage;
+
     void request_redraw() { redraw = true; }
+    // Only this area changed (the toolkit repaints a little around it for edges and rings).
+    void request_redraw(const Rect& area) { damage.push_back(area); }
     void request_layout() { relayout = true; redraw = true; }
 };
 

@@ -13,21 +13,13 @@
 
 #include "vask_ui/paint/painter.hpp"
 
-typedef struct _PangoContext PangoContext;
-
 namespace vask_ui::paint {
 
+// Measures with the same kept layouts that the painter draws, so a measured text costs
+// nothing the second time.
 class PangoMeasurer : public TextMeasurer {
 public:
-    PangoMeasurer();
-    ~PangoMeasurer() override;
-    PangoMeasurer(const PangoMeasurer&) = delete;
-    PangoMeasurer& operator=(const PangoMeasurer&) = delete;
-
     Size measure_text(std::string_view text, const TextStyle& style, std::optional<double> wrap_width) const override;
-
-private:
-    PangoContext* context_;
 };
 
 // Draws on a borrowed Cairo context; clips pushed and not popped are undone when it goes.
@@ -47,13 +39,15 @@ public:
     // The caller vouches for width*height*4 bytes; the span form checks the length itself.
     void image(const Rect& dest, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) override;
     void image(const Rect& dest, std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height);
+    // Keeps the picture scaled to its size in device pixels, for as long as the pixels live.
+    void shared_image(const Rect& dest, const std::shared_ptr<const std::vector<std::uint8_t>>& rgba,
+                      std::uint32_t width, std::uint32_t height) override;
     void icon(const Rect& dest, std::string_view name, const Color& color) override;
     void push_clip(const Rect& rect) override;
     void pop_clip() override;
 
 private:
     cairo_t* cr_;
-    PangoContext* context_;
     int clip_depth_ = 0;
 };
 

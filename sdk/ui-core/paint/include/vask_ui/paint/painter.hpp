@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vask_ui/geometry.hpp"
 #include "vask_ui/paint/color.hpp"
@@ -44,6 +46,12 @@ public:
     // rgba holds width*height*4 bytes, row by row; scaled to fill dest.
     virtual void image(const Rect& dest, const std::uint8_t* rgba, std::uint32_t width,
                        std::uint32_t height) = 0;
+    // The same for pixels that are shared and never change while they live (a page, a
+    // preview), so a painter may keep what it made of them for later frames.
+    virtual void shared_image(const Rect& dest, const std::shared_ptr<const std::vector<std::uint8_t>>& rgba,
+                              std::uint32_t width, std::uint32_t height) {
+        if (rgba) image(dest, rgba->data(), width, height);
+    }
     // An icon of the desktop icon theme by its freedesktop name, tinted with the colour.
     virtual void icon(const Rect& dest, std::string_view name, const Color& color) = 0;
     virtual void push_clip(const Rect& rect) = 0;

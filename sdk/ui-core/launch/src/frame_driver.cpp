@@ -1,0 +1,40 @@
+#include "frame_driver.hpp"
+
+namespace vask_ui::launch {
+
+FrameDriver::FrameDriver(widget::Widget& root, FrameTarget& target, const paint::TextMeasurer& measurer,
+                         const theme::Theme& theme)
+    : root_(root), target_(target), measurer_(measurer), theme_(theme) {}
+
+bool FrameDriver::round(Clock::time_point now) {
+    const bool news = root_.update();
+    if (news) plan_.request_layout();
+    if (round_hook_ && round_hook_()) plan_.request_layout();
+    if (root_.take_structure_dirty()) plan_.request_layout();
+    // A window that changed size without telling (or before its first event) is laid out anew.
+    if (laid_out_size_ != target_.logical_size()) plan_.request_layout();
+    if (plan_.layout_due()) lay_out();
+    plan_.animate(root_, now);
+    if (std::optional<Repaint> owed = plan_.take_repaint()) paint(*owed);
+    return news;
+}
+
+void FrameDriver::lay_out() {
+    const Size size = target_.logical_size();
+    const widget::LayoutContext context{&measurer_, size};
+    root_.apply_layout(Rect{0, 0, size.width, size.height}, context);
+    laid_out_size_ = size;
+    plan_.laid_out();
+}
+
+void FrameDriver::paint(const Repaint& repaint) {
+    const double scale = target_.scale();
+    target_.show(theme_.background, repaint, [&](paint::CairoPainter& painter, const Rect& clip) {
+        const widget::DrawContext context{clip};
+        root_.draw_with_presence(painter, theme_, scale, 1.0, context);
+        root_.draw_overlay(painter, theme_, scale, 1.0, context);
+    });
+    root_.mark_drawn();
+}
+
+}  // namespace vask_ui::launch

@@ -1,0 +1,121 @@
+#include "image_cache.hpp"
+
+#include <list>
+#include <mutex>
+
+namespace vask_ui::paint::image_cache {
+namespace {
+
+// A few pages and previews are on screen at a time; a page shown at another size (a resized
+// window) replaces its older pictures as they age out.
+constexpr std::size_t kCapacity = 8;
+
+std::uint8_t premultiply(std::uint8_t channel, std::uint8_t alpha) {
+    return static_cast<std::uint8_t>((static_cast<unsigned>(channel) * alpha + 127) / 255);
+}
+
+struct Entry {
+    std::weak_ptr<const std::vector<std::uint8_t>> pixels;  // identity: the same live buffer
+    const std::vector<std::uint8_t>* address = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int device_width = 0;
+    int device_height = 0;
+    cairo_surface_t* surface = nullptr;
+};
+
+struct Cache {
+    std::mutex mutex;
+    std::list<Entry> entries;  // most recently used first
+};
+
+Cache& cache() {
+    static Cache* c = new Cache;
+    return *c;
+}
+
+cairo_surface_t* make_scaled(const Pixels& rgba, std::uint32_t width, std::uint32_t height, int device_width,
+                             int device_height) {
+    cairo_surface_t* source = argb_surface(rgba->data(), width, height);
+    if (source == nullptr) return nullptr;
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device_width, device_height);
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(source);
+        cairo_surface_destroy(target);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(target);
+    cairo_scale(cr, static_cast<double>(device_width) / width, static_cast<double>(device_height) / height);
+    cairo_set_source_surface(cr, source, 0.0, 0.0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    // Edge pixels are repeated outward so a scaled picture has no faded border.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(source);
+    cairo_surface_flush(target);
+    return target;
+}
+
+}  // namespace
+
+cairo_surface_t* argb_surface(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = rgba + static_cast<std::size_t>(y) * row_bytes;
+        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (std::uint32_t x = 0; x < width; ++x, in += 4) {
+            const std::uint8_t a = in[3];
+            out[x] = (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(premultiply(in[0], a)) << 16) |
+                     (static_cast<std::uint32_t>(premultiply(in[1], a)) << 8) | premultiply(in[2], a);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+cairo_surface_t* scaled(const Pixels& rgba, std::uint32_t width, std::uint32_t height, int device_width,
+                        int device_height) {
+    if (!rgba || device_width <= 0 || device_height <= 0) return nullptr;
+    std::lock_guard lock(cache().mutex);
+    std::list<Entry>& entries = cache().entries;
+    // Pictures of pixels that are gone can never be asked for again.
+    entries.remove_if([](const Entry& e) {
+        if (!e.pixels.expired()) return false;
+        cairo_surface_destroy(e.surface);
+        return true;
+    });
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->address == rgba.get() && it->width == width && it->height == height &&
+            it->device_width == device_width && it->device_height == device_height) {
+            entries.splice(entries.begin(), entries, it);
+            return cairo_surface_reference(entries.front().surface);
+        }
+    }
+    cairo_surface_t* surface = make_scaled(rgba, width, height, device_width, device_height);
+    if (surface == nullptr) return nullptr;
+    if (entries.size() >= kCapacity) {
+        cairo_surface_destroy(entries.back().surface);
+        entries.pop_back();
+    }
+    entries.push_front(Entry{rgba, rgba.get(), width, height, device_width, device_height, surface});
+    return cairo_surface_reference(surface);
+}
+
+std::size_t kept() {
+    std::lock_guard lock(cache().mutex);
+    return cache().entries.size();
+}
+
+}  // namespace vask_ui::paint::image_cache
