@@ -15,6 +15,10 @@ LoopOptions parse_loop_options(std::span<const std::string> arguments) {
             options.scene = arguments[++i];
         } else if (arg == "--screenshot" && has_value) {
             options.screenshot = arguments[++i];
+        } else if (arg == "--color-scheme" && has_value) {
+            const std::string& scheme = arguments[++i];
+            if (scheme == "dark") options.dark = true;
+            if (scheme == "light") options.dark = false;
         } else if (arg == "--frames" && has_value) {
             const std::string& text = arguments[++i];
             std::uint64_t n = 0;

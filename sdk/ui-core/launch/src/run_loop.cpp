@@ -6,16 +6,21 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 
 #include "focus.hpp"
 #include "sdl_input.hpp"
+#include "view_state.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
+#include "vask_ui/paint/text_scale.hpp"
 #include "vask_ui/portal/clipboard.hpp"
+#include "vask_ui/portal/desktop_look.hpp"
 #include "vask_ui/theme/theme.hpp"
 #include "vask_ui/wake/wake.hpp"
 #include "window.hpp"
@@ -29,6 +34,18 @@ extern "C" void on_stop_signal(int) { g_stop.store(true); }
 
 // Rounds that a screenshot run takes when no --frames count was given.
 constexpr std::uint64_t kScreenshotRounds = 5;
+// How long the start waits for the desktop's look before it opens the window without it.
+constexpr int kLookWaitMs = 1500;
+
+// Device pixels per layout unit that the desktop asks for: GDK_SCALE as the desktops set it for
+// their programs, else the desktop's own scaling setting.
+double desktop_scale(const portal::DesktopLook& look) {
+    if (const char* env = std::getenv("GDK_SCALE"); env != nullptr) {
+        const int k = std::atoi(env);
+        if (k >= 1 && k <= 4) return double(k);
+    }
+    return look.scale.value_or(1.0);
+}
 
 // Reached from background threads: pushes one wake event at a time into SDL's queue (which is
 // safe from any thread) and nothing once the window has gone. Copied text waits here for the
@@ -39,13 +56,23 @@ struct LoopMailbox {
     bool wake_pending = false;
     Uint32 wake_event = 0;
     std::optional<std::string> copied;
+    std::optional<portal::DesktopLook> look;  // a change of the desktop's look not yet applied
 
     void wake() {
         std::lock_guard lock(mutex);
-        if (!open || wake_pending) return;
+        // Before the loop has its event type there is nothing to push; the loop reads the mailbox
+        // on its first round anyway.
+        if (!open || wake_pending || wake_event == 0) return;
         SDL_Event e{};
         e.type = wake_event;
         if (SDL_PushEvent(&e) == 1) wake_pending = true;
+    }
+    void set_look(const portal::DesktopLook& changed) {
+        {
+            std::lock_guard lock(mutex);
+            look = changed;
+        }
+        wake();
     }
     void copy(std::string text) {
         {
@@ -75,8 +102,11 @@ void install_stop_signals() {
 
 class Loop {
 public:
-    Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox)
-        : window_(window), root_(root), mailbox_(mailbox), theme_(theme::Theme::light()) {}
+    // `forced_dark` stands for the person's own choice, which outranks the desktop's.
+    Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox, std::optional<bool> forced_dark)
+        : window_(window), root_(root), mailbox_(mailbox), theme_(theme::Theme::light()), forced_dark_(forced_dark) {
+        apply_look(portal::DesktopLook{});
+    }
 
     void run(std::optional<std::uint64_t> frames) {
         std::uint64_t rounds = 0;
@@ -86,8 +116,13 @@ public:
             take_events(first ? 0 : wait_interval());
             first = false;
             if (quit_) break;
+            view_state_.before_update(root_);
             if (root_.update()) relayout_ = true;
-            if (root_.take_structure_dirty() || root_.is_layout_dirty()) relayout_ = true;
+            if (root_.take_structure_dirty()) {
+                view_state_.rebuilt(root_);
+                relayout_ = true;
+            }
+            if (root_.is_layout_dirty()) relayout_ = true;
             if (relayout_) lay_out();
             if (redraw_ || root_.needs_redraw()) draw();
             carry_out_invocations();
@@ -110,11 +145,22 @@ private:
             got = SDL_PollEvent(&e);
         }
         std::optional<std::string> copied;
+        std::optional<portal::DesktopLook> look;
         {
             std::lock_guard lock(mailbox_.mutex);
             copied.swap(mailbox_.copied);
+            look.swap(mailbox_.look);
         }
         if (copied) SDL_SetClipboardText(copied->c_str());
+        if (look) apply_look(*look);
+    }
+
+    void apply_look(const portal::DesktopLook& look) {
+        const bool dark = forced_dark_.value_or(look.dark.value_or(false));
+        theme_ = dark ? theme::Theme::dark() : theme::Theme::light();
+        paint::set_text_scale(look.text_scale.value_or(1.0));
+        relayout_ = true;
+        redraw_ = true;
     }
 
     void handle(const SDL_Event& e) {
@@ -143,7 +189,7 @@ private:
                 }
                 break;
             case SDL_MOUSEMOTION:
-                pointer_ = Point{double(e.motion.x), double(e.motion.y)};
+                pointer_ = Point{e.motion.x / window_.pointer_scale(), e.motion.y / window_.pointer_scale()};
                 pointer_inside_ = true;
                 environment_.pointer = pointer_;
                 root_.set_interaction_environment(environment_);
@@ -156,23 +202,27 @@ private:
                 break;
             default: break;
         }
-        std::optional<event::Event> translated = sdl_input::translate(e);
+        std::optional<event::Event> translated = sdl_input::translate(e, window_.pointer_scale());
         if (!translated) return;
         dispatch(*translated);
     }
 
     void dispatch(const event::Event& ev) {
         event::EventContext context;
-        // Positions already come in layout units, so they need no further scaling.
+        // Positions were turned into layout units on the way in, so they need no further scaling.
         context.scale = 1.0;
         const std::vector<widget::Widget*> focused_before = focus::focused(root_);
         root_.handle_event(ev, context);
         if (context.focus_taken) focus::keep_only_new(focused_before, root_);
         if (!context.handled) {
             if (const auto* key = std::get_if<event::KeyDown>(&ev); key && key->key == event::Key::Tab) {
-                if (focus::move(root_, (key->modifiers & event::Shift) != 0)) context.request_redraw();
+                if (focus::move(root_, (key->modifiers & event::Shift) != 0)) {
+                    context.request_layout();  // the focused control may have been scrolled into view
+                    context.request_redraw();
+                }
             }
         }
+        view_state_.note_change();
         if (context.capture_pointer && !captured_) captured_ = SDL_CaptureMouse(SDL_TRUE) == 0;
         if (context.relayout) relayout_ = true;
         if (context.redraw) redraw_ = true;
@@ -193,6 +243,7 @@ private:
         }
         const widget::LayoutContext context{&measurer_, size};
         root_.apply_layout(Rect{0, 0, size.width, size.height}, context);
+        if (view_state_.laid_out(root_)) root_.apply_layout(Rect{0, 0, size.width, size.height}, context);
         relayout_ = false;
         redraw_ = true;
     }
@@ -227,8 +278,10 @@ private:
     widget::Widget& root_;
     LoopMailbox& mailbox_;
     theme::Theme theme_;
+    std::optional<bool> forced_dark_;
     paint::PangoMeasurer measurer_;
     widget::InteractionEnvironment environment_;
+    view_state::Keeper view_state_;
     Point pointer_{};
     bool pointer_inside_ = false;
     bool captured_ = false;
@@ -247,18 +300,29 @@ void run_or_exit(const LaunchSpec& spec) {
         spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context) : WindowSize{1280, 800};
     install_stop_signals();
 
+    // The desktop's look is asked for before the window opens: its scale sets the window's size,
+    // and the first frame should already be light or dark as the desktop prefers.
+    auto mailbox = std::make_shared<LoopMailbox>();
+    auto look_watcher = std::make_unique<portal::DesktopLookWatcher>(
+        [mailbox](const portal::DesktopLook& look) { mailbox->set_look(look); });
+    const portal::DesktopLook start_look =
+        look_watcher->wait_for_start(std::chrono::milliseconds(kLookWaitMs)).value_or(portal::DesktopLook{});
+
     const WindowFlags flags{spec.flags[0] != 0, spec.flags[2] != 0};
     // Scripted runs (a frame count) may go on without a display; a person's start needs one.
     const bool headless = options.frames.has_value();
     std::string error;
-    std::unique_ptr<Window> window = Window::open("Pagewell", size, flags, headless, error);
+    std::unique_ptr<Window> window =
+        Window::open("Pagewell", size, flags, headless, desktop_scale(start_look), error);
     if (!window) {
         std::fprintf(stderr, "The window could not be opened: %s\n", error.c_str());
         return;
     }
 
-    auto mailbox = std::make_shared<LoopMailbox>();
-    mailbox->wake_event = SDL_RegisterEvents(1);
+    {
+        std::lock_guard lock(mailbox->mutex);
+        mailbox->wake_event = SDL_RegisterEvents(1);
+    }
     if (mailbox->wake_event != Uint32(-1)) {
         wake::install_loop_waker([mailbox] { mailbox->wake(); });
     }
@@ -267,7 +331,7 @@ void run_or_exit(const LaunchSpec& spec) {
 
     widget::BoxedWidget root = build_root(spec, context);
     if (root) {
-        Loop loop(*window, *root, *mailbox);
+        Loop loop(*window, *root, *mailbox, options.dark);
         loop.run(options.frames);
         if (options.screenshot && !window->write_png(*options.screenshot)) {
             std::fprintf(stderr, "The screenshot could not be written to %s\n", options.screenshot->c_str());
@@ -275,6 +339,7 @@ void run_or_exit(const LaunchSpec& spec) {
     }
     // Widgets are dropped before the waker they may still reach through their channels.
     root.reset();
+    look_watcher.reset();
     wake::remove_loop_waker();
     text_selection::install_clipboard(nullptr);
     {

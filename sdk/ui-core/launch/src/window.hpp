@@ -28,8 +28,10 @@ public:
     // Starts SDL's video and opens the window. When no display can be reached and headless is
     // allowed (scripted runs), the window opens on SDL's offscreen driver instead. Null and a
     // message when neither works; SDL is shut down again then.
+    // The desktop scale makes every layout unit that many window units (on displays whose window
+    // units are device pixels): the window opens that much larger and layout sees it unscaled.
     static std::unique_ptr<Window> open(const std::string& title, WindowSize size, WindowFlags flags, bool headless,
-                                        std::string& error);
+                                        double desktop_scale, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -38,6 +40,8 @@ public:
     Size logical_size() const;
     // Device pixels per layout unit.
     double scale() const;
+    // Window units (the coordinates of pointer events) per layout unit.
+    double pointer_scale() const { return desktop_scale_; }
     bool is_headless() const { return headless_; }
 
     // Draws a frame: the background, then the step on a painter in layout units; then shows it.
@@ -58,6 +62,7 @@ private:
     int frame_height_ = 0;
     bool drawn_ = false;
     bool headless_ = false;
+    double desktop_scale_ = 1.0;
     std::array<SDL_Cursor*, 10> cursors_{};
     std::uint8_t shown_cursor_ = 0;
 };

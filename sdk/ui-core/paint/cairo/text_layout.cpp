@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vask_ui/paint/cairo_painter.hpp"
+#include "vask_ui/paint/text_scale.hpp"
 
 namespace vask_ui::paint::text_layout {
 namespace {
@@ -13,7 +14,7 @@ constexpr double kMaxWidth = 1.0e6;
 
 double font_size(double size) {
     if (!std::isfinite(size) || size <= 0.0) return 1.0;
-    return std::min(size, kMaxFontSize);
+    return std::min(size * text_scale(), kMaxFontSize);
 }
 
 PangoWeight pango_weight(FontWeight weight) {

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "session_bus.hpp"
+
 #include <atomic>
 #include <optional>
 #include <string>
@@ -10,16 +12,11 @@
 namespace vask_ui::portal {
 namespace {
 
-constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
-constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+using session_bus::kPortalName;
+using session_bus::kPortalPath;
+using session_bus::take_message;
 constexpr const char* kChooserInterface = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
-
-std::string take_message(GError* error) {
-    std::string message = error != nullptr && error->message != nullptr ? error->message : "unknown error";
-    if (error != nullptr) g_error_free(error);
-    return message;
-}
 
 std::string new_token() {
     static std::atomic<unsigned> counter{0};
@@ -171,27 +168,13 @@ PickResult desktop_chooser(const PickRequest& request) {
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
 
+    std::string error;
     PickResult result = Failed{"no desktop file chooser is available"};
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (address == nullptr) {
-        result = Failed{"no session bus: " + take_message(error)};
+    if (GDBusConnection* bus = session_bus::open(error)) {
+        result = ask(context, bus, request);
+        session_bus::close(bus);
     } else {
-        // A connection of this request's own: its signals arrive on this thread's context.
-        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        g_free(address);
-        if (bus == nullptr) {
-            result = Failed{"the session bus cannot be reached: " + take_message(error)};
-        } else {
-            g_dbus_connection_set_exit_on_close(bus, FALSE);
-            result = ask(context, bus, request);
-            g_dbus_connection_close_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
-        }
+        result = Failed{error};
     }
     while (g_main_context_iteration(context, FALSE)) {
     }

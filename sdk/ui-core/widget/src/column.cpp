@@ -14,6 +14,39 @@ Column Column::push(BoxedWidget child) && {
     return std::move(*this);
 }
 
+namespace {
+
+// One child as the column places it.
+struct Item {
+    LayoutRecord record;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// Takes the shortfall out of the children whose content scrolls, in equal parts, none below its
+// minimum height; what a child at its minimum cannot give comes from the others.
+void shrink_scrolling(std::vector<Item>& items, double shortfall) {
+    std::vector<Item*> open;
+    for (Item& item : items) {
+        if (item.record.scrolls && !item.record.height) open.push_back(&item);
+    }
+    while (shortfall > 1e-9 && !open.empty()) {
+        const double portion = shortfall / static_cast<double>(open.size());
+        std::vector<Item*> still_open;
+        for (Item* item : open) {
+            const double floor = std::max(0.0, item->record.min_height.value_or(0.0));
+            const double cut = std::min(portion, std::max(0.0, item->height - floor));
+            item->height -= cut;
+            shortfall -= cut;
+            if (cut == portion) still_open.push_back(item);
+        }
+        if (still_open.size() == open.size()) break;
+        open = std::move(still_open);
+    }
+}
+
+}  // namespace
+
 std::string Column::type_name() const { return "vask_ui::widget::column::Column"; }
 
 void Column::sync() { child_list::sync_all(children_); }
@@ -27,7 +60,6 @@ std::vector<Rect> Column::placements(const Rect& area, const LayoutContext& cont
     const double inner_height = std::max(0.0, area.height() - 2.0 * pad_y);
     const bool bounded_width = layout::is_finite(inner_width);
 
-    struct Item { LayoutRecord record; double width = 0.0; double height = 0.0; };
     std::vector<Item> items(children_.size());
     double total = 0.0;
     std::size_t flexible = 0;
@@ -42,6 +74,7 @@ std::vector<Rect> Column::placements(const Rect& area, const LayoutContext& cont
         total += item.height + (i == 0 ? 0.0 : gap);
         if (item.record.expand && !item.record.height) ++flexible;
     }
+    if (layout::is_finite(inner_height) && total > inner_height) shrink_scrolling(items, total - inner_height);
     if (flexible > 0 && layout::is_finite(inner_height) && inner_height > total) {
         const double portion = (inner_height - total) / static_cast<double>(flexible);
         for (Item& item : items) {

@@ -12,7 +12,14 @@ namespace vask_ui::widget::scrollable {
 
 namespace {
 constexpr double kBarWidth = 6.0;
+
+bool holds_focus(const Widget& widget) {
+    for (const Widget* child : widget.children()) {
+        if (child != nullptr && (child->is_focused() || holds_focus(*child))) return true;
+    }
+    return false;
 }
+}  // namespace
 
 Scrollable::Scrollable() { vertical.enabled = true; }
 
@@ -37,6 +44,13 @@ void Scrollable::scroll_by(double distance) {
     if (offset_cell) offset_cell->publish(static_cast<float>(offset_));
 }
 
+void Scrollable::restore_offset(double offset) {
+    if (!vertical.enabled || !std::isfinite(offset) || offset <= 0.0) return;
+    offset_ = offset;
+    layout_dirty_ = true;
+    redraw_ = true;
+}
+
 void Scrollable::sync() {
     if (child_) child_->sync();
 }
@@ -44,6 +58,10 @@ bool Scrollable::update() { return child_ && child_->update(); }
 
 LayoutRecord Scrollable::build_layout() const {
     LayoutRecord record;
+    // A viewport is the part of a screen that can give up room: it fills what its siblings leave
+    // and shrinks below its content when they need the space.
+    record.expand = true;
+    record.scrolls = true;
     record.content = [this](const LayoutContext& context) {
         Size size{};
         if (child_) size = layout::preferred_size(*child_, layout::offer(context, context.available.width, layout::kUnbounded));
@@ -134,7 +152,8 @@ void Scrollable::handle_event(const event::Event& event, event::EventContext& co
         return;
     }
     if (child_) child_->handle_event(event, context);
-    if (context.handled || !focused_) return;
+    // The keys that scroll work while the view or a control inside it has the focus.
+    if (context.handled || !(focused_ || holds_focus(*this))) return;
     if (const auto* key = std::get_if<event::KeyDown>(&event)) {
         const double page = rect_.height() * vertical.page_factor;
         const double before = offset_;
