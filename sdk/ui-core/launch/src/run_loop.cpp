@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,9 @@
 #include <mutex>
 
 #include "focus.hpp"
+#include "layout_report.hpp"
+#include "problem_note.hpp"
+#include "screen_margin.hpp"
 #include "sdl_input.hpp"
 #include "view_state.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
@@ -21,6 +25,7 @@
 #include "vask_ui/paint/text_scale.hpp"
 #include "vask_ui/portal/clipboard.hpp"
 #include "vask_ui/portal/desktop_look.hpp"
+#include "vask_ui/portal/pick.hpp"
 #include "vask_ui/theme/theme.hpp"
 #include "vask_ui/wake/wake.hpp"
 #include "window.hpp"
@@ -57,6 +62,7 @@ struct LoopMailbox {
     Uint32 wake_event = 0;
     std::optional<std::string> copied;
     std::optional<portal::DesktopLook> look;  // a change of the desktop's look not yet applied
+    std::optional<std::string> problem;       // words for the person about a missing desktop service
 
     void wake() {
         std::lock_guard lock(mutex);
@@ -71,6 +77,13 @@ struct LoopMailbox {
         {
             std::lock_guard lock(mutex);
             look = changed;
+        }
+        wake();
+    }
+    void report(const std::string& words) {
+        {
+            std::lock_guard lock(mutex);
+            problem = words;
         }
         wake();
     }
@@ -150,6 +163,11 @@ private:
             std::lock_guard lock(mailbox_.mutex);
             copied.swap(mailbox_.copied);
             look.swap(mailbox_.look);
+            if (mailbox_.problem) {
+                note_.show(std::move(*mailbox_.problem));
+                mailbox_.problem.reset();
+                redraw_ = true;
+            }
         }
         if (copied) SDL_SetClipboardText(copied->c_str());
         if (look) apply_look(*look);
@@ -208,6 +226,12 @@ private:
     }
 
     void dispatch(const event::Event& ev) {
+        if (const auto* down = std::get_if<event::PointerDown>(&ev); down && note_.visible()) {
+            if (note_.press(measurer_, window_.logical_size(), Point{down->x, down->y})) {
+                redraw_ = true;
+                return;
+            }
+        }
         event::EventContext context;
         // Positions were turned into layout units on the way in, so they need no further scaling.
         context.scale = 1.0;
@@ -241,11 +265,14 @@ private:
             environment_.scale_factor = scale;
             root_.set_interaction_environment(environment_);
         }
-        const widget::LayoutContext context{&measurer_, size};
-        root_.apply_layout(Rect{0, 0, size.width, size.height}, context);
-        if (view_state_.laid_out(root_)) root_.apply_layout(Rect{0, 0, size.width, size.height}, context);
+        const double margin = screen_margin::for_screen(root_);
+        const Rect area{margin, margin, std::max(margin, size.width - margin), std::max(margin, size.height - margin)};
+        const widget::LayoutContext context{&measurer_, Size{area.width(), area.height()}};
+        root_.apply_layout(area, context);
+        if (view_state_.laid_out(root_)) root_.apply_layout(area, context);
         relayout_ = false;
         redraw_ = true;
+        report_pending_ = report_path_.has_value();
     }
 
     void draw() {
@@ -255,9 +282,16 @@ private:
             const widget::DrawContext context{Rect{0, 0, size.width, size.height}};
             root_.draw_with_presence(painter, theme_, scale, 1.0, context);
             root_.draw_overlay(painter, theme_, scale, 1.0, context);
+            note_.draw(painter, theme_, size);
         });
         root_.mark_drawn();
         redraw_ = false;
+        if (report_pending_) {
+            layout_report::write(*report_path_, root_,
+                                 layout_report::Frame{size.width, size.height, window_.pointer_scale(),
+                                                      theme_ == theme::Theme::dark()});
+            report_pending_ = false;
+        }
     }
 
     // Presses meant for the platform's action system; this toolkit has none to hand them to, and
@@ -282,11 +316,14 @@ private:
     paint::PangoMeasurer measurer_;
     widget::InteractionEnvironment environment_;
     view_state::Keeper view_state_;
+    ProblemNote note_;
     Point pointer_{};
     bool pointer_inside_ = false;
     bool captured_ = false;
     bool relayout_ = true;
     bool redraw_ = true;
+    std::optional<std::string> report_path_ = layout_report::target_from_environment();
+    bool report_pending_ = false;
     bool quit_ = false;
 };
 
@@ -327,6 +364,7 @@ void run_or_exit(const LaunchSpec& spec) {
         wake::install_loop_waker([mailbox] { mailbox->wake(); });
     }
     text_selection::install_clipboard([mailbox](std::string text) { mailbox->copy(std::move(text)); });
+    portal::install_problem_reporter([mailbox](const std::string& words) { mailbox->report(words); });
     SDL_StartTextInput();
 
     widget::BoxedWidget root = build_root(spec, context);
@@ -342,6 +380,7 @@ void run_or_exit(const LaunchSpec& spec) {
     look_watcher.reset();
     wake::remove_loop_waker();
     text_selection::install_clipboard(nullptr);
+    portal::install_problem_reporter(nullptr);
     {
         std::lock_guard lock(mailbox->mutex);
         mailbox->open = false;

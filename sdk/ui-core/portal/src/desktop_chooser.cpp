@@ -118,7 +118,7 @@ void on_closed(GDBusConnection*, gboolean, GError*, gpointer data) {
     if (!waiting->result) waiting->result = Failed{"the session bus closed before the file chooser answered"};
 }
 
-PickResult ask(GMainContext* context, GDBusConnection* bus, const PickRequest& request) {
+PickResult ask(GMainContext* context, GDBusConnection* bus, const PickRequest& request, bool& unavailable) {
     Waiting waiting;
     const std::string token = new_token();
     std::string path = request_path(bus, token);
@@ -137,7 +137,10 @@ PickResult ask(GMainContext* context, GDBusConnection* bus, const PickRequest& r
                                                   build_options(request, token), G_VARIANT_TYPE("(o)"),
                                                   G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
     if (reply == nullptr) {
-        waiting.result = Failed{"the desktop file chooser is not available: " + take_message(error)};
+        // Whatever the bus said (no portal, no chooser behind it), the person needs the same advice.
+        g_error_free(error);
+        waiting.result = Failed{kNoChooserHelp};
+        unavailable = true;
     } else {
         const gchar* handle = nullptr;
         g_variant_get(reply, "(&o)", &handle);
@@ -169,13 +172,14 @@ PickResult desktop_chooser(const PickRequest& request) {
     g_main_context_push_thread_default(context);
 
     std::string error;
-    PickResult result = Failed{"no desktop file chooser is available"};
+    bool unavailable = true;
+    PickResult result = Failed{kNoChooserHelp};
     if (GDBusConnection* bus = session_bus::open(error)) {
-        result = ask(context, bus, request);
+        unavailable = false;
+        result = ask(context, bus, request, unavailable);
         session_bus::close(bus);
-    } else {
-        result = Failed{error};
     }
+    if (unavailable) report_no_chooser();
     while (g_main_context_iteration(context, FALSE)) {
     }
     g_main_context_pop_thread_default(context);

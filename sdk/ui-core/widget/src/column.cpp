@@ -58,7 +58,9 @@ std::vector<Rect> Column::placements(const Rect& area, const LayoutContext& cont
     const double gap = spacing.value_or(0.0);
     const double inner_width = std::max(0.0, area.width() - 2.0 * pad_x);
     const double inner_height = std::max(0.0, area.height() - 2.0 * pad_y);
-    const bool bounded_width = layout::is_finite(inner_width);
+    // Bounded or not is the area's: an unbounded extent less the padding is still unbounded.
+    const bool bounded_width = layout::is_finite(area.width());
+    const bool bounded_height = layout::is_finite(area.height());
 
     std::vector<Item> items(children_.size());
     double total = 0.0;
@@ -74,8 +76,8 @@ std::vector<Rect> Column::placements(const Rect& area, const LayoutContext& cont
         total += item.height + (i == 0 ? 0.0 : gap);
         if (item.record.expand && !item.record.height) ++flexible;
     }
-    if (layout::is_finite(inner_height) && total > inner_height) shrink_scrolling(items, total - inner_height);
-    if (flexible > 0 && layout::is_finite(inner_height) && inner_height > total) {
+    if (bounded_height && total > inner_height) shrink_scrolling(items, total - inner_height);
+    if (flexible > 0 && bounded_height && inner_height > total) {
         const double portion = (inner_height - total) / static_cast<double>(flexible);
         for (Item& item : items) {
             if (!item.record.expand || item.record.height) continue;

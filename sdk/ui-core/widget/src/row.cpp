@@ -109,6 +109,9 @@ std::vector<Rect> Row::placements(const Rect& area, const LayoutContext& context
             items[i].height = layout::preferred_size(*children_[i], layout::offer(context, items[i].width, height)).height;
             line_height = std::max(line_height, items[i].height);
         }
+        // A stretching row of one line in a bounded area gives its children its own height, so
+        // a child that can shrink (a column over a scroll view) is held to the room there is.
+        if (stretch && lines.size() == 1 && layout::is_finite(height)) line_height = height;
         double x = area.x0 + (align_end ? free : 0.0);
         for (std::size_t i = first; i < last; ++i) {
             const double h = stretch ? line_height : items[i].height;

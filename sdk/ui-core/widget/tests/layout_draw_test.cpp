@@ -194,6 +194,12 @@ TEST(ColumnLayout, TwoScrollViewsShareTheShortfallAndFixedChildrenNeverShrink) {
     EXPECT_DOUBLE_EQ(parts[1]->get_rect().height(), 200.0);
     EXPECT_DOUBLE_EQ(parts[2]->get_rect().y1, 600.0);
 
+    // Measured without a bound, an inset column is as tall as its children: its scroll view does
+    // not grow into the unbounded room.
+    column::Column framed = column::Column().push(tall()).push(box(0, false, 100));
+    framed.inset = 24.0;
+    EXPECT_DOUBLE_EQ(layout::preferred_size(framed, context_for(400, layout::kUnbounded)).height, 648.0);
+
     // Without a scroll view nothing gives way: the column keeps every natural height.
     column::Column fixed = column::Column().push(box(0, true, 500)).push(box(0, false, 200));
     fixed.apply_layout(Rect{0, 0, 400, 600}, context_for(400, 600));
