@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hostops/printing/testing/fake_service.hpp"
+#include "screens/welcome_loading.hpp"
 #include "screens_tree.hpp"
 #include "surface/pagewell.hpp"
 #include "vask_ui/portal/pick.hpp"
@@ -109,6 +110,8 @@ protected:
         fake->set_scanners(std::vector<hp::ScannerDevice>{{"scan:1", "Desk scanner"}});
         hp::install_service(fake);
         surface = std::make_unique<Pagewell>(Pagewell::for_scene(scenes::PreviewScene::AllReady));
+        // As a normal start looks before its first refresh has answered.
+        surface->root = screens::loading_view();
     }
     void TearDown() override {
         surface.reset();

@@ -30,11 +30,8 @@ constexpr std::uint8_t kPrinterIcon = 5;
 constexpr float kPrinterIconSize = 52.0f;
 constexpr float kStatusSize = 21.0f;
 
-// A queue that refuses documents is as good as paused to the person in front of it.
-bool resumes(const surface::PrintQueue& queue) { return !queue.accepting || queue.state == QueueState::Paused; }
-
 Row control_buttons(const surface::PrintQueue& queue, const MessageSender& sender) {
-    const bool resume = resumes(queue);
+    const bool resume = printer_offers_resume(queue);
     Row row = Row().push(action_button("pagewell.device.enabled", resume ? "Resume printer" : "Pause printer", sender,
                                        msg::SetPrinterEnabled{queue.name, resume}));
     if (!queue.is_default) {
@@ -72,6 +69,10 @@ Row status_row(const surface::PrintQueue& queue) {
 }
 
 }  // namespace
+
+bool printer_offers_resume(const surface::PrintQueue& queue) {
+    return !queue.accepting || queue.state == QueueState::Paused;
+}
 
 BoxedWidget printer_controls_view(const surface::PrintQueue& queue, const MessageSender& sender) {
     Column screen = Column()

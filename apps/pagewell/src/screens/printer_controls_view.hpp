@@ -8,6 +8,11 @@
 
 namespace pagewell::screens {
 
+// Whether the printer's one pause-or-resume control resumes it. A queue that refuses documents is
+// as good as paused to the person in front of it; and a paused queue may still take documents,
+// since the print service pauses printing without refusing them.
+bool printer_offers_resume(const surface::PrintQueue& queue);
+
 BoxedWidget printer_controls_view(const surface::PrintQueue& queue, const MessageSender& sender);
 
 }  // namespace pagewell::screens

@@ -28,10 +28,12 @@ BoxedWidget loading_view() {
                       .push(body_text("Looking for printers, scanners, and unfinished documents."))
                       .push(gap(16))
                       .push(ProgressBar::indeterminate().with_label("Loading Pagewell"));
-    return std::make_unique<Column>(Column()
-                                        .push(app_header("Checking printers and documents"))
-                                        .push(gap(32))
-                                        .push(card("Getting things ready", std::make_unique<Column>(std::move(body)))));
+    Column screen = Column()
+                        .push(app_header("Checking printers and documents"))
+                        .push(gap(32))
+                        .push(card("Getting things ready", std::make_unique<Column>(std::move(body))));
+    screen.inset = screen_inset;
+    return std::make_unique<Column>(std::move(screen));
 }
 
 BoxedWidget welcome_view() {
@@ -43,7 +45,7 @@ BoxedWidget welcome_view() {
             .push(gap(18))
             .push(Row().push(inert_button("pagewell.add.first", "Find printers"))
                       .push(inert_button("pagewell.help", "Connection help")));
-    return std::make_unique<Column>(
+    Column screen =
         Column()
             .push(app_header("Print and scan without digging through settings"))
             .push(gap(36))
@@ -51,7 +53,9 @@ BoxedWidget welcome_view() {
             .push(gap(18))
             .push(card("Already have a document?",
                        body_text("Open it and choose Print, or drop it here to preview pages and finishing options "
-                                 "before anything is sent."))));
+                                 "before anything is sent.")));
+    screen.inset = screen_inset;
+    return std::make_unique<Column>(std::move(screen));
 }
 
 }  // namespace pagewell::screens

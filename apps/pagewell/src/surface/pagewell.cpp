@@ -8,17 +8,12 @@
 #include "screens/scan_view.hpp"
 #include "screens/welcome_loading.hpp"
 #include "surface/dispatch.hpp"
+#include "surface/resources.hpp"
 #include "vask_actions/resource.hpp"
 
 namespace pagewell::surface {
 
 using namespace vask_ui;
-
-namespace {
-
-constexpr std::string_view kOperationId = "pagewell.operation";
-
-}  // namespace
 
 std::optional<Receiver<DeviceSnapshot>> start_refresh_thread() {
     auto [tx, rx] = channel::make_channel<DeviceSnapshot>();
@@ -61,12 +56,6 @@ Pagewell::Pagewell() : Pagewell([] {
           auto first_refresh = start_refresh_thread();
           return Pagewell(std::move(channel), std::move(first_root), std::move(first_refresh), initial_cells());
       }()) {}
-
-Pagewell Pagewell::for_scene(scenes::PreviewScene) {
-    auto [tx, rx] = channel::make_channel<SurfaceMessage>();
-    return Pagewell(ChannelPair{std::move(tx), std::move(rx)}, screens::loading_view(), std::nullopt,
-                    initial_cells());
-}
 
 void Pagewell::show_main_screen() {
     if (!snapshot.has_value()) {
@@ -232,19 +221,12 @@ void Pagewell::handle_event(const event::Event& event, event::EventContext& cont
 }
 std::vector<const widget::Widget*> Pagewell::children() const { return {root.get()}; }
 std::vector<widget::Widget*> Pagewell::children_mut() { return {root.get()}; }
-std::vector<std::string_view> Pagewell::resource_operation_kinds() const { return {kOperationId}; }
+std::vector<std::string_view> Pagewell::resource_operation_kinds() const { return {operation_id}; }
 std::string_view Pagewell::short_type_name() const { return "Pagewell"; }
 Rect Pagewell::get_rect() const { return root->get_rect(); }
 
 bool Pagewell::needs_idle_sync() const {
     return refresh_rx.has_value() || document_pick_rx.has_value() || save_pick_rx.has_value();
-}
-
-std::vector<vask_actions::resource::Resource> Pagewell::resources() const { return {}; }
-
-widget::HandledOrFailure Pagewell::invoke_resource_operation(std::uint8_t, std::string_view, std::string_view,
-                                                             const widget::Record&) {
-    return false;
 }
 
 bool Pagewell::take_structure_dirty() { return root->take_structure_dirty(); }

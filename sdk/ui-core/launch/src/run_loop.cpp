@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -17,7 +16,6 @@
 #include "focus.hpp"
 #include "layout_report.hpp"
 #include "problem_note.hpp"
-#include "screen_margin.hpp"
 #include "sdl_input.hpp"
 #include "view_state.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
@@ -265,9 +263,8 @@ private:
             environment_.scale_factor = scale;
             root_.set_interaction_environment(environment_);
         }
-        const double margin = screen_margin::for_screen(root_);
-        const Rect area{margin, margin, std::max(margin, size.width - margin), std::max(margin, size.height - margin)};
-        const widget::LayoutContext context{&measurer_, Size{area.width(), area.height()}};
+        const Rect area{0, 0, size.width, size.height};
+        const widget::LayoutContext context{&measurer_, size};
         root_.apply_layout(area, context);
         if (view_state_.laid_out(root_)) root_.apply_layout(area, context);
         relayout_ = false;

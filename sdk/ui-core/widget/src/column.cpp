@@ -28,7 +28,7 @@ struct Item {
 void shrink_scrolling(std::vector<Item>& items, double shortfall) {
     std::vector<Item*> open;
     for (Item& item : items) {
-        if (item.record.scrolls && !item.record.height) open.push_back(&item);
+        if (item.record.shrink && !item.record.height) open.push_back(&item);
     }
     while (shortfall > 1e-9 && !open.empty()) {
         const double portion = shortfall / static_cast<double>(open.size());

@@ -87,6 +87,10 @@ std::vector<Rect> Row::placements(const Rect& area, const LayoutContext& context
     }
     if (start < items.size()) lines.emplace_back(start, items.size());
 
+    // A stretching row of one line within a bounded height hands all of it to its children, so
+    // that a column below it can tell how much room it really has.
+    const bool fill_height = stretch && lines.size() == 1 && layout::is_finite(height);
+
     std::vector<Rect> rects(children_.size());
     double y = area.y0;
     for (const auto& [first, last] : lines) {
@@ -109,9 +113,7 @@ std::vector<Rect> Row::placements(const Rect& area, const LayoutContext& context
             items[i].height = layout::preferred_size(*children_[i], layout::offer(context, items[i].width, height)).height;
             line_height = std::max(line_height, items[i].height);
         }
-        // A stretching row of one line in a bounded area gives its children its own height, so
-        // a child that can shrink (a column over a scroll view) is held to the room there is.
-        if (stretch && lines.size() == 1 && layout::is_finite(height)) line_height = height;
+        if (fill_height) line_height = height;
         double x = area.x0 + (align_end ? free : 0.0);
         for (std::size_t i = first; i < last; ++i) {
             const double h = stretch ? line_height : items[i].height;

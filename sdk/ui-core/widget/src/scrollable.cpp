@@ -58,10 +58,7 @@ bool Scrollable::update() { return child_ && child_->update(); }
 
 LayoutRecord Scrollable::build_layout() const {
     LayoutRecord record;
-    // A viewport is the part of a screen that can give up room: it fills what its siblings leave
-    // and shrinks below its content when they need the space.
-    record.expand = true;
-    record.scrolls = true;
+    record.shrink = true;
     record.content = [this](const LayoutContext& context) {
         Size size{};
         if (child_) size = layout::preferred_size(*child_, layout::offer(context, context.available.width, layout::kUnbounded));

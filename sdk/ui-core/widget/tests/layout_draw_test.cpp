@@ -138,6 +138,59 @@ TEST(ScrollableLayout, ScrollsWithinTheContentAndClipsTheChild) {
     EXPECT_TRUE(scroll.thumb_rect().has_value());
 }
 
+// A page of a header, a scrolling body and a footer, framed by a stretching row as the screens
+// frame their pages; the body holds `body_height` of content.
+row::Row framed_page(double body_height) {
+    column::Column body;
+    body = std::move(body).push(box(0, false, body_height));
+    column::Column page;
+    page.stretch = 1;
+    page = std::move(page)
+               .push(box(0, false, 40))
+               .push(scrollable::Scrollable().with_child(std::move(body)))
+               .push(box(0, false, 50));
+    row::Row frame;
+    frame.stretch = 1;
+    frame.spacing = 0.0;
+    return std::move(frame).push(std::move(page));
+}
+
+TEST(ColumnLayout, ScrollingBodyGivesUpHeightSoTheFooterStaysInTheWindow) {
+    struct Case { double body; double window; double body_shown; double footer_top; };
+    const Case cases[] = {
+        {2000, 300, 210, 250},  // too tall: the body scrolls, the footer ends at the window's edge
+        {100, 300, 100, 140},   // room to spare: nothing grows, the footer follows the body
+        {210, 300, 210, 250},   // exactly enough
+    };
+    for (const Case& c : cases) {
+        row::Row frame = framed_page(c.body);
+        frame.apply_layout(Rect{0, 0, 400, c.window}, context_for(400, c.window));
+        std::vector<Widget*> page = frame.children_mut().at(0)->children_mut();
+        ASSERT_EQ(page.size(), 3u);
+        EXPECT_DOUBLE_EQ(page[1]->get_rect().height(), c.body_shown) << c.body;
+        EXPECT_DOUBLE_EQ(page[2]->get_rect().y0, c.footer_top) << c.body;
+        EXPECT_DOUBLE_EQ(page[2]->get_rect().height(), 50.0) << c.body;
+    }
+}
+
+TEST(RowLayout, StretchingRowHandsItsWholeHeightOnlyOnOneLine) {
+    row::Row one;
+    one.stretch = 1;
+    one = std::move(one).push(box(0, false, 40)).push(box(0, false, 60));
+    one.apply_layout(Rect{0, 0, 400, 300}, context_for(400, 300));
+    EXPECT_DOUBLE_EQ(one.children()[0]->get_rect().height(), 300.0);
+    EXPECT_DOUBLE_EQ(one.children()[1]->get_rect().height(), 300.0);
+
+    // Wrapped lines keep their own heights.
+    row::Row wrapped;
+    wrapped.stretch = 1;
+    wrapped.wrap = 1;
+    wrapped = std::move(wrapped).push(box(300, false, 40)).push(box(300, false, 60));
+    wrapped.apply_layout(Rect{0, 0, 400, 300}, context_for(400, 300));
+    EXPECT_DOUBLE_EQ(wrapped.children()[0]->get_rect().height(), 40.0);
+    EXPECT_DOUBLE_EQ(wrapped.children()[1]->get_rect().height(), 60.0);
+}
+
 TEST(ColumnLayout, MeasuresWrappedTextAtTheOfferedWidth) {
     column::Column column;
     column.stretch = 1;
@@ -177,7 +230,7 @@ TEST_P(ColumnWithScrollView, GivesTheScrollViewWhatTheFixedChildrenLeave) {
 
 INSTANTIATE_TEST_SUITE_P(WindowHeights, ColumnWithScrollView,
                          ::testing::Values(ScrolledPage{820, 660, 820},   // content taller: shrinks to fit
-                                           ScrolledPage{1400, 1240, 1400},  // content shorter: fills the room
+                                           ScrolledPage{1400, 1000, 1160},  // content shorter: nothing grows
                                            ScrolledPage{120, 0, 160}),    // not even the fixed parts fit
                          [](const auto& info) { return "Window" + std::to_string(int(info.param.window_height)); });
 

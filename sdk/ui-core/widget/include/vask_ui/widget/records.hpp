@@ -57,9 +57,7 @@ struct LayoutRecord {
     std::optional<double> min_height;
     std::optional<double> max_height;
     bool expand = false;  // takes a share of the free space along the parent's main axis
-    // Its content scrolls, so a column short of room may give it less than its natural height
-    // (down to min_height) to keep its other children in view.
-    bool scrolls = false;
+    bool shrink = false;  // gives up height when a column runs short, since it scrolls what is cut
     // The content's natural size for the space offered (before width, height and the limits
     // above are applied); absent for a widget with no content size of its own. It may refer to
     // the widget, so it is used only while that widget lives and is not changed.

@@ -1,0 +1,23 @@
+#pragma once
+
+// The pictures of the preview scenes, drawn pixel by pixel so that no file, codec or font is
+// needed to show them.
+
+#include <cstdint>
+
+#include "surface/records.hpp"
+
+namespace pagewell::scenes {
+
+inline constexpr std::uint32_t print_picture_width = 320;
+inline constexpr std::uint32_t print_picture_height = 420;
+inline constexpr std::uint32_t scanned_picture_width = 320;
+inline constexpr std::uint32_t scanned_picture_height = 440;
+
+// A document page: a coloured heading band above six lines of text.
+surface::PreviewReady sample_print_picture();
+
+// A scanned receipt with its recognised text; its encoded file is empty.
+surface::ScannedPage sample_scanned_page();
+
+}  // namespace pagewell::scenes
