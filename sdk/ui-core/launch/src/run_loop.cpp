@@ -330,8 +330,9 @@ void run_or_exit(const LaunchSpec& spec) {
     LoopOptions options = parse_loop_options(process_arguments());
     if (options.screenshot && !options.frames) options.frames = kScreenshotRounds;
     LaunchContext context{options.scene};
-    const WindowSize size =
-        spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context) : WindowSize{1280, 800};
+    const WindowSize size = options.window_size ? *options.window_size
+                            : spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context)
+                                                                    : WindowSize{1280, 800};
     install_stop_signals();
 
     // The desktop's look is asked for before the window opens: its scale sets the window's size,

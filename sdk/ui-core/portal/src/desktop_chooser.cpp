@@ -68,6 +68,26 @@ GVariant* build_options(const PickRequest& request, const std::string& token) {
     return g_variant_new("(ss@a{sv})", "", request.title().c_str(), g_variant_builder_end(&options));
 }
 
+// The bus's answers that mean nobody is there to show a chooser (no portal, no chooser behind
+// it, a portal that could not be started or does not answer), as against a portal that refused.
+bool means_no_chooser(GError* error) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return true;
+    gchar* remote = g_dbus_error_get_remote_error(error);
+    const std::string name = remote != nullptr ? remote : "";
+    g_free(remote);
+    static const char* const kAbsent[] = {"org.freedesktop.DBus.Error.ServiceUnknown",
+                                          "org.freedesktop.DBus.Error.NameHasNoOwner",
+                                          "org.freedesktop.DBus.Error.UnknownMethod",
+                                          "org.freedesktop.DBus.Error.UnknownInterface",
+                                          "org.freedesktop.DBus.Error.UnknownObject",
+                                          "org.freedesktop.DBus.Error.NoReply",
+                                          "org.freedesktop.DBus.Error.TimedOut"};
+    for (const char* absent : kAbsent) {
+        if (name == absent) return true;
+    }
+    return name.starts_with("org.freedesktop.DBus.Error.Spawn.");
+}
+
 struct Waiting {
     std::optional<PickResult> result;
 };
@@ -137,10 +157,9 @@ PickResult ask(GMainContext* context, GDBusConnection* bus, const PickRequest& r
                                                   build_options(request, token), G_VARIANT_TYPE("(o)"),
                                                   G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
     if (reply == nullptr) {
-        // Whatever the bus said (no portal, no chooser behind it), the person needs the same advice.
-        g_error_free(error);
-        waiting.result = Failed{kNoChooserHelp};
-        unavailable = true;
+        unavailable = means_no_chooser(error);
+        waiting.result = Failed{unavailable ? std::string(kNoChooserHelp) : "the file chooser refused: " + take_message(error)};
+        if (unavailable) g_error_free(error);
     } else {
         const gchar* handle = nullptr;
         g_variant_get(reply, "(&o)", &handle);

@@ -218,20 +218,37 @@ TEST_F(FakePortal, EveryOtherOutcomeIsCancelledOrFailed) {
         const char* what;
         Answer answer;
         bool cancelled;
+        bool no_chooser;  // the person is told what to install
     };
     const std::vector<Case> cases = {
-        {"the person cancelled", Answer{true, false, 1, {}}, true},
-        {"the chooser ended otherwise", Answer{true, false, 2, {}}, false},
-        {"picked without a file", Answer{true, false, 0, {}}, false},
-        {"a file elsewhere than this computer", Answer{true, false, 0, {"https://example.invalid/a.pdf"}}, false},
-        {"the call is refused", Answer{true, true, 0, {}}, false},
-        {"no portal on the bus", Answer{false, false, 0, {}}, false},
+        {"the person cancelled", Answer{true, false, 1, {}}, true, false},
+        {"the chooser ended otherwise", Answer{true, false, 2, {}}, false, false},
+        {"picked without a file", Answer{true, false, 0, {}}, false, false},
+        {"a file elsewhere than this computer", Answer{true, false, 0, {"https://example.invalid/a.pdf"}}, false,
+         false},
+        {"the call is refused", Answer{true, true, 0, {}}, false, false},
+        {"no portal on the bus", Answer{false, false, 0, {}}, false, true},
     };
     for (const Case& c : cases) {
         stop_.store(false);
         serve(c.answer);
+        std::mutex told_mutex;
+        std::vector<std::string> told;
+        install_problem_reporter([&](const std::string& words) {
+            std::lock_guard lock(told_mutex);
+            told.push_back(words);
+        });
         auto rx = PickRequest::open("Choose", "Open").send();
         const PickResult result = wait_for(rx);
+        install_problem_reporter(nullptr);
+        {
+            std::lock_guard lock(told_mutex);
+            EXPECT_EQ(told.size(), c.no_chooser ? 1u : 0u) << c.what;
+            if (c.no_chooser && !told.empty()) {
+                EXPECT_NE(told[0].find("xdg-desktop-portal-gtk"), std::string::npos) << told[0];
+                EXPECT_EQ(std::get<Failed>(result).message, told[0]);
+            }
+        }
         if (c.cancelled) {
             EXPECT_TRUE(std::holds_alternative<Cancelled>(result)) << c.what;
         } else {

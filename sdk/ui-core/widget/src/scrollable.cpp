@@ -12,6 +12,7 @@ namespace vask_ui::widget::scrollable {
 
 namespace {
 constexpr double kBarWidth = 6.0;
+constexpr double kBarSpace = kBarWidth + 4.0;  // the bar and a gap before the content
 
 bool holds_focus(const Widget& widget) {
     for (const Widget* child : widget.children()) {
@@ -73,8 +74,13 @@ void Scrollable::apply_layout(const Rect& rect, const LayoutContext& context) {
     rect_ = rect;
     content_height_ = 0.0;
     if (child_) {
-        const double width = std::max(0.0, rect.width() - (keep_bar_space ? kBarWidth : 0.0));
+        double width = std::max(0.0, rect.width() - (keep_bar_space ? kBarSpace : 0.0));
         content_height_ = layout::preferred_size(*child_, layout::offer(context, width, layout::kUnbounded)).height;
+        // Content that scrolls makes room for the bar, so the bar never lies over its edge.
+        if (!keep_bar_space && content_height_ > rect.height()) {
+            width = std::max(0.0, rect.width() - kBarSpace);
+            content_height_ = layout::preferred_size(*child_, layout::offer(context, width, layout::kUnbounded)).height;
+        }
         offset_ = std::clamp(offset_, 0.0, max_offset());
         child_->apply_layout(Rect{rect.x0, rect.y0 - offset_, rect.x0 + width, rect.y0 - offset_ + content_height_}, context);
     }
