@@ -10,7 +10,7 @@ number=$1
 with_bus=$2
 shift 2
 
-Xvfb ":$number" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$number" -screen 0 2600x1700x24 -nolisten tcp >/dev/null 2>&1 &
 for _ in $(seq 200); do
   [ -S "/tmp/.X11-unix/X$number" ] && break
   sleep 0.05

@@ -172,5 +172,26 @@ TEST_F(NarrowWindow, AfterScanPageTheScanningStatusStaysInSight) {
     EXPECT_TRUE(status->whole_in_view()) << "the status lies out of sight: " << status->rect[1];
 }
 
+// A desktop that asks for two device pixels a layout unit: the window opens twice as large, the
+// layout keeps its size, and a click lands on the control drawn under the pointer.
+TEST_F(NarrowWindow, AtDoubleScaleAClickLandsOnTheControlDrawnThere) {
+    VirtualDesktop desktop({}, {"GDK_SCALE=2"});
+    ASSERT_TRUE(desktop.wait_until([](const auto& w) { return has_key(w, "pagewell.scan.open"); }));
+    const std::optional<nlohmann::json> report = desktop.report();
+    ASSERT_TRUE(report);
+    EXPECT_EQ((*report)["window"]["pointer_scale"], 2.0);
+    EXPECT_EQ((*report)["window"]["width"], 1280.0) << "layout keeps the scene's size";
+    ASSERT_TRUE(desktop.find_window());
+    const CommandResult geometry = run({"xdotool", "getwindowgeometry", "--shell", desktop.window_id()},
+                                       desktop.display_env());
+    EXPECT_NE(geometry.output.find("WIDTH=2560"), std::string::npos) << geometry.output;
+
+    const std::optional<Seen> scan = desktop.find("pagewell.scan.open");
+    ASSERT_TRUE(scan && scan->whole_in_view());
+    desktop.click(2.0 * scan->centre_x(), 2.0 * scan->centre_y());
+    EXPECT_TRUE(desktop.wait_until([](const auto& w) { return has_key(w, "pagewell.scan.device"); }))
+        << "the click at twice the layout position did not press Start scanning";
+}
+
 }  // namespace
 }  // namespace pagewell::window_test

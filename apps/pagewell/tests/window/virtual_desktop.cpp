@@ -88,7 +88,7 @@ bool Seen::whole_in_view() const {
            (*visible)[3] == rect[3];
 }
 
-VirtualDesktop::VirtualDesktop(const std::vector<std::string>& program_args) {
+VirtualDesktop::VirtualDesktop(const std::vector<std::string>& program_args, const std::vector<std::string>& env_add) {
     folder_ = std::filesystem::temp_directory_path() / ("pagewell-window-" + std::to_string(getpid()) + "-" +
                                                        std::to_string(std::rand()));
     std::filesystem::create_directories(folder_ / "home");
@@ -103,23 +103,21 @@ VirtualDesktop::VirtualDesktop(const std::vector<std::string>& program_args) {
                                      "bash", PAGEWELL_DESKTOP_BOX, std::to_string(display_),
                                      PAGEWELL_WITH_SESSION_BUS, PAGEWELL_PROGRAM};
     argv.insert(argv.end(), program_args.begin(), program_args.end());
-    box_pid_ = spawn(argv,
-                     {"HOME=" + (folder_ / "home").string(), "XDG_RUNTIME_DIR=" + (folder_ / "run").string(),
-                      "VASK_UI_LAYOUT_REPORT=" + report_path_.string(), "GTK_A11Y=none", "NO_AT_BRIDGE=1"},
-                     -1);
+    std::vector<std::string> env = {"HOME=" + (folder_ / "home").string(),
+                                    "XDG_RUNTIME_DIR=" + (folder_ / "run").string(),
+                                    "VASK_UI_LAYOUT_REPORT=" + report_path_.string(), "GTK_A11Y=none",
+                                    "NO_AT_BRIDGE=1"};
+    env.insert(env.end(), env_add.begin(), env_add.end());
+    box_pid_ = spawn(argv, env, -1);
 }
 
 VirtualDesktop::~VirtualDesktop() {
     if (box_pid_ > 0) {
-        kill(box_pid_, SIGTERM);  // the box's first process is killed with it, and the rest with that
+        // The box's leader ignores the polite signals while it waits; its first process dies with
+        // it, and everything else in the box with that one.
+        kill(box_pid_, SIGKILL);
         int status = 0;
-        for (int i = 0; i < 100 && waitpid(box_pid_, &status, WNOHANG) == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (waitpid(box_pid_, &status, WNOHANG) == 0) {
-            kill(box_pid_, SIGKILL);
-            waitpid(box_pid_, &status, 0);
-        }
+        waitpid(box_pid_, &status, 0);
     }
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
@@ -184,6 +182,8 @@ bool VirtualDesktop::find_window(std::chrono::milliseconds limit) {
         const CommandResult found = run({"xdotool", "search", "--name", "^Pagewell$"}, display_env());
         if (found.status == 0 && !found.output.empty()) {
             window_id_ = found.output.substr(0, found.output.find('\n'));
+            // Into the screen's corner, so that every point of it can be pointed at.
+            run({"xdotool", "windowmove", "--sync", window_id_, "0", "0"}, display_env());
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -42,7 +42,8 @@ struct Seen {
 class VirtualDesktop {
 public:
     // Starts the program (no scene: a person's start) in a virtual display of its own.
-    explicit VirtualDesktop(const std::vector<std::string>& program_args = {});
+    explicit VirtualDesktop(const std::vector<std::string>& program_args = {},
+                            const std::vector<std::string>& env_add = {});
     ~VirtualDesktop();
     VirtualDesktop(const VirtualDesktop&) = delete;
     VirtualDesktop& operator=(const VirtualDesktop&) = delete;
@@ -62,6 +63,7 @@ public:
 
     // The program's window, found by its title; resized (the window units of the report).
     bool find_window(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    const std::string& window_id() const { return window_id_; }
     bool resize(int width, int height);
     void click(double x, double y);  // in the window's units
     void scroll_down(double x, double y, int notches);
