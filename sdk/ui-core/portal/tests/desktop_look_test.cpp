@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "private_bus.hpp"
 #include "vask_ui/portal/desktop_look.hpp"
 
 namespace vask_ui::portal {
@@ -57,17 +58,7 @@ constexpr const char* kIntrospection = R"(<node>
 class FakeSettingsPortal : public ::testing::Test {
 protected:
     void SetUp() override {
-        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        ASSERT_NE(daemon, nullptr);
-        char line[512] = {};
-        ASSERT_NE(fgets(line, sizeof line, daemon), nullptr);
-        address_ = line;
-        while (!address_.empty() && address_.back() == '\n') address_.pop_back();
-        ASSERT_NE(fgets(line, sizeof line, daemon), nullptr);
-        daemon_pid_ = std::atoi(line);
-        pclose(daemon);
-        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_address_ = old;
-        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        ASSERT_TRUE(bus_.started());
         std::atomic<bool> ready{false};
         server_ = std::thread([this, &ready] { serve(ready); });
         while (!ready.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -77,36 +68,21 @@ protected:
         stop_.store(true);
         g_main_context_wakeup(context_);
         server_.join();
-        if (daemon_pid_ > 0) kill(daemon_pid_, SIGTERM);
-        if (saved_address_) {
-            setenv("DBUS_SESSION_BUS_ADDRESS", saved_address_->c_str(), 1);
-        } else {
-            unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
     }
 
     void serve(std::atomic<bool>& ready) {
         context_ = g_main_context_new();
         g_main_context_push_thread_default(context_);
-        bus_ = g_dbus_connection_new_for_address_sync(
-            address_.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
+        service_ = bus_.connect_service(true);
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
         static const GDBusInterfaceVTable vtable = {&FakeSettingsPortal::on_call, nullptr, nullptr, {}};
-        const guint object = g_dbus_connection_register_object(bus_, "/org/freedesktop/portal/desktop",
+        const guint object = g_dbus_connection_register_object(service_, "/org/freedesktop/portal/desktop",
                                                                node->interfaces[0], &vtable, this, nullptr, nullptr);
-        GVariant* owned = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "RequestName",
-                                                      g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
-                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-        if (owned != nullptr) g_variant_unref(owned);
         ready.store(true);
         while (!stop_.load()) g_main_context_iteration(context_, TRUE);
-        g_dbus_connection_unregister_object(bus_, object);
-        g_dbus_connection_close_sync(bus_, nullptr, nullptr);
-        g_object_unref(bus_);
+        g_dbus_connection_unregister_object(service_, object);
+        g_dbus_connection_close_sync(service_, nullptr, nullptr);
+        g_object_unref(service_);
         g_dbus_node_info_unref(node);
         while (g_main_context_iteration(context_, FALSE)) {
         }
@@ -136,7 +112,7 @@ protected:
             source,
             [](gpointer self) -> gboolean {
                 auto* me = static_cast<FakeSettingsPortal*>(self);
-                g_dbus_connection_emit_signal(me->bus_, nullptr, "/org/freedesktop/portal/desktop",
+                g_dbus_connection_emit_signal(me->service_, nullptr, "/org/freedesktop/portal/desktop",
                                               "org.freedesktop.portal.Settings", "SettingChanged",
                                               g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
                                                             g_variant_new_uint32(2)),
@@ -148,13 +124,11 @@ protected:
         g_source_unref(source);
     }
 
-    std::string address_;
-    std::optional<std::string> saved_address_;
-    int daemon_pid_ = 0;
+    testing::PrivateBus bus_;
     std::thread server_;
     std::atomic<bool> stop_{false};
     GMainContext* context_ = nullptr;
-    GDBusConnection* bus_ = nullptr;
+    GDBusConnection* service_ = nullptr;
 };
 
 TEST_F(FakeSettingsPortal, ReadsTheLookAtStartAndFollowsAChange) {
