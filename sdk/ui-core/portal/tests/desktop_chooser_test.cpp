@@ -230,9 +230,7 @@ TEST_F(FakePortal, EveryOtherOutcomeIsCancelledOrFailed) {
 }
 
 TEST(DesktopChooser, NoSessionBusIsAFailure) {
-    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vask-no-bus", 1);
+    const testing::NoSessionBus no_bus;
     restore_desktop_chooser();
     auto rx = PickRequest::open("Choose", "Open").send();
     PickResult result = Failed{"timed out"};
@@ -247,11 +245,6 @@ TEST(DesktopChooser, NoSessionBusIsAFailure) {
     const auto* failed = std::get_if<Failed>(&result);
     ASSERT_NE(failed, nullptr);
     EXPECT_NE(failed->message, "timed out");
-    if (saved) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
-    } else {
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
 }
 
 }  // namespace

@@ -156,19 +156,12 @@ TEST_F(FakeSettingsPortal, ReadsTheLookAtStartAndFollowsAChange) {
 }
 
 TEST(DesktopLookWatcher, WithoutASessionBusTheLookIsEmptyAtOnce) {
-    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vask-no-bus", 1);
+    const testing::NoSessionBus no_bus;
     {
         DesktopLookWatcher watcher(nullptr);
         const std::optional<DesktopLook> start = watcher.wait_for_start(std::chrono::seconds(5));
         ASSERT_TRUE(start.has_value());
         EXPECT_EQ(*start, DesktopLook{});
-    }
-    if (saved) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
-    } else {
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 }
 

@@ -13,6 +13,27 @@
 
 namespace vask_ui::portal::testing {
 
+// Points the session bus address somewhere no bus is, while it lives.
+class NoSessionBus {
+public:
+    NoSessionBus() {
+        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_ = old;
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vask-no-bus", 1);
+    }
+    ~NoSessionBus() {
+        if (saved_) {
+            setenv("DBUS_SESSION_BUS_ADDRESS", saved_->c_str(), 1);
+        } else {
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+    }
+    NoSessionBus(const NoSessionBus&) = delete;
+    NoSessionBus& operator=(const NoSessionBus&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 class PrivateBus {
 public:
     PrivateBus() {
