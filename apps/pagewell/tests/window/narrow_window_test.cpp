@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -170,6 +171,30 @@ TEST_F(NarrowWindow, AfterScanPageTheScanningStatusStaysInSight) {
         std::chrono::seconds(20), std::chrono::milliseconds(10)))
         << "the scanning status never showed";
     EXPECT_TRUE(status->whole_in_view()) << "the status lies out of sight: " << status->rect[1];
+}
+
+// The desktop's own settings, as its portal reads them: dark, and text a quarter larger.
+TEST_F(NarrowWindow, FollowsTheDesktopsDarkPreferenceAndTextSizeThroughThePortal) {
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("pagewell-look-" + std::to_string(getpid()));
+    std::filesystem::create_directories(config / "glib-2.0" / "settings");
+    {
+        std::ofstream keyfile(config / "glib-2.0" / "settings" / "keyfile");
+        keyfile << "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\ntext-scaling-factor=1.25\n";
+    }
+    VirtualDesktop plain;
+    VirtualDesktop dark({}, {"GSETTINGS_BACKEND=keyfile", "XDG_CONFIG_HOME=" + config.string()});
+    auto title_height = [](const VirtualDesktop& desktop) {
+        const std::optional<Seen> title = desktop.find_label("Pagewell");
+        return title ? title->rect[3] - title->rect[1] : 0.0;
+    };
+    ASSERT_TRUE(plain.wait_until([](const auto& w) { return has_key(w, "pagewell.print"); }));
+    ASSERT_TRUE(dark.wait_until([](const auto& w) { return has_key(w, "pagewell.print"); }));
+    EXPECT_EQ((*plain.report())["window"]["dark"], false);
+    EXPECT_EQ((*dark.report())["window"]["dark"], true) << "the desktop prefers dark";
+    EXPECT_NEAR(title_height(dark) / title_height(plain), 1.25, 0.1) << "text follows the desktop's size";
+    std::error_code ec;
+    std::filesystem::remove_all(config, ec);
 }
 
 // A desktop that asks for two device pixels a layout unit: the window opens twice as large, the
