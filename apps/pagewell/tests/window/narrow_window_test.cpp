@@ -108,13 +108,19 @@ TEST_F(NarrowWindow, APictureChosenInTheDesktopChooserIsPreviewedAndPrintedFromT
     // The desktop portal's own chooser: type the path, press Enter.
     ASSERT_TRUE(desktop.type_into_window_named("Choose a document to print", picture))
         << "the desktop's file chooser did not open";
-
-    ASSERT_TRUE(desktop.wait_until([](const auto& widgets) {
+    const auto previewed = [](const auto& widgets) {
         for (const Seen& w : widgets) {
             if (w.kind == "Image" && w.label == "Preview of holiday.png") return true;
         }
         return false;
-    })) << "no preview of the chosen picture";
+    };
+    // A busy machine may drop keys typed while the chooser settles: type once more if it is
+    // still waiting.
+    if (!desktop.wait_until(previewed, std::chrono::seconds(15)) &&
+        desktop.shows_window_named("Choose a document to print")) {
+        desktop.type_into_window_named("Choose a document to print", picture);
+    }
+    ASSERT_TRUE(desktop.wait_until(previewed)) << "no preview of the chosen picture";
 
     // Our queue sorts first; choosing it in the drop-down makes sure the job goes there.
     const std::optional<Seen> printers = scroll_to(desktop, "pagewell.print.printer");

@@ -207,10 +207,17 @@ void VirtualDesktop::scroll_down(double x, double y, int notches) {
     run({"xdotool", "click", "--repeat", std::to_string(notches), "--delay", "30", "5"}, display_env());
 }
 
+bool VirtualDesktop::shows_window_named(const std::string& title) const {
+    const CommandResult found = run({"xdotool", "search", "--onlyvisible", "--name", title}, display_env());
+    return found.status == 0 && !found.output.empty();
+}
+
 bool VirtualDesktop::type_into_window_named(const std::string& title, const std::string& text) {
-    const CommandResult found = run({"xdotool", "search", "--sync", "--name", title}, display_env());
+    const CommandResult found = run({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, display_env());
     if (found.status != 0 || found.output.empty()) return false;
     const std::string id = found.output.substr(0, found.output.find('\n'));
+    // A chooser that has just been mapped may not take keys yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     // Without a window manager the keyboard follows the pointer; put it over the chooser too.
     run({"xdotool", "mousemove", "--window", id, "200", "200"}, display_env());
     run({"xdotool", "windowfocus", "--sync", id}, display_env());

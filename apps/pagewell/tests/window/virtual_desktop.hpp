@@ -67,8 +67,10 @@ public:
     bool resize(int width, int height);
     void click(double x, double y);  // in the window's units
     void scroll_down(double x, double y, int notches);
-    // Types into whatever window has the keyboard, after giving it the focus.
+    // Types into the window of that title once it shows, after giving it the keyboard, then
+    // presses Enter; false when no such window came.
     bool type_into_window_named(const std::string& title, const std::string& text);
+    bool shows_window_named(const std::string& title) const;
 
 private:
     std::filesystem::path folder_;
