@@ -213,7 +213,13 @@ bool VirtualDesktop::shows_window_named(const std::string& title) const {
 }
 
 bool VirtualDesktop::type_into_window_named(const std::string& title, const std::string& text) {
-    const CommandResult found = run({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, display_env());
+    CommandResult found;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        found = run({"xdotool", "search", "--onlyvisible", "--name", title}, display_env());
+        if (found.status == 0 && !found.output.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (found.status != 0 || found.output.empty()) return false;
     const std::string id = found.output.substr(0, found.output.find('\n'));
     // A chooser that has just been mapped may not take keys yet.
