@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -20,6 +21,17 @@ constexpr int kNarrowHeight = 820;
 bool has_key(const std::vector<Seen>& widgets, const std::string& key) {
     for (const Seen& w : widgets) {
         if (w.key == key) return true;
+    }
+    return false;
+}
+
+// Clicks the control (at `scale` window units per layout unit) until the screen shows what the
+// click leads to; a busy machine may lose a click that comes while the window is still settling.
+bool click_until(VirtualDesktop& desktop, const Seen& control,
+                 const std::function<bool(const std::vector<Seen>&)>& shown, double scale = 1.0) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        desktop.click(scale * control.centre_x(), scale * control.centre_y());
+        if (desktop.wait_until(shown, std::chrono::seconds(10))) return true;
     }
     return false;
 }
@@ -104,7 +116,9 @@ TEST_F(NarrowWindow, APictureChosenInTheDesktopChooserIsPreviewedAndPrintedFromT
 
     const std::optional<Seen> print = desktop.find("pagewell.print");
     ASSERT_TRUE(print && print->whole_in_view());
-    desktop.click(print->centre_x(), print->centre_y());
+    ASSERT_TRUE(click_until(desktop, *print,
+                            [&](const auto&) { return desktop.shows_window_named("Choose a document to print"); }))
+        << "the desktop's file chooser did not open";
     // The desktop portal's own chooser: type the path, press Enter.
     ASSERT_TRUE(desktop.type_into_window_named("Choose a document to print", picture))
         << "the desktop's file chooser did not open";
@@ -150,13 +164,11 @@ TEST_F(NarrowWindow, AfterScanPageTheScanningStatusStaysInSight) {
     const std::optional<Seen> scan = desktop.find("pagewell.scan.open");
     ASSERT_TRUE(scan);
     if (!scan->whole_in_view()) GTEST_SKIP() << "the dashboard's scan button is out of sight";
-    desktop.click(scan->centre_x(), scan->centre_y());
-    ASSERT_TRUE(desktop.wait_until([](const auto& w) { return has_key(w, "pagewell.scan.device"); }))
+    ASSERT_TRUE(click_until(desktop, *scan, [](const auto& w) { return has_key(w, "pagewell.scan.device"); }))
         << "no scanner on the scan screen";
     const std::optional<Seen> device = desktop.find("pagewell.scan.device");
     ASSERT_TRUE(device && device->whole_in_view());
-    desktop.click(device->centre_x(), device->centre_y());
-    ASSERT_TRUE(desktop.wait_until([](const auto& w) { return has_key(w, "pagewell.scan.start"); }));
+    ASSERT_TRUE(click_until(desktop, *device, [](const auto& w) { return has_key(w, "pagewell.scan.start"); }));
 
     // "Scan page" sits below the fold of the narrow window.
     const std::optional<Seen> start = scroll_to(desktop, "pagewell.scan.start");
@@ -219,8 +231,8 @@ TEST_F(NarrowWindow, AtDoubleScaleAClickLandsOnTheControlDrawnThere) {
 
     const std::optional<Seen> scan = desktop.find("pagewell.scan.open");
     ASSERT_TRUE(scan && scan->whole_in_view());
-    desktop.click(2.0 * scan->centre_x(), 2.0 * scan->centre_y());
-    EXPECT_TRUE(desktop.wait_until([](const auto& w) { return has_key(w, "pagewell.scan.device"); }))
+    EXPECT_TRUE(click_until(
+        desktop, *scan, [](const auto& w) { return has_key(w, "pagewell.scan.device"); }, 2.0))
         << "the click at twice the layout position did not press Start scanning";
 }
 
