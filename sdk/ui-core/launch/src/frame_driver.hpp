@@ -34,6 +34,16 @@ public:
     // Work that must happen on the tree once a round, after its update (calls that came in
     // from other processes); true when it changed the tree, which is then laid out anew.
     void set_round_hook(std::function<bool()> hook) { round_hook_ = std::move(hook); }
+    // What the window keeps across a rebuild (scroll offsets, focus) and what it draws over the
+    // tree (its own notes); every part may be left empty.
+    struct ViewHooks {
+        std::function<void()> before_update;  // the tree is about to take in news
+        std::function<void()> rebuilt;        // the tree was replaced
+        std::function<bool()> laid_out;       // true: the tree changed and is laid out again
+        std::function<void(paint::Painter&, Size)> draw_over;
+        std::function<void()> painted;
+    };
+    void set_view_hooks(ViewHooks hooks) { view_ = std::move(hooks); }
 
     // The round after the events. True when the root took in news (the surface takes one
     // arrival per call), so the next round should come at once in case more is waiting.
@@ -50,6 +60,7 @@ private:
     const theme::Theme& theme_;
     FramePlan plan_;
     std::function<bool()> round_hook_;
+    ViewHooks view_;
     std::optional<Size> laid_out_size_;
 };
 

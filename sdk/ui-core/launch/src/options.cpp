@@ -15,6 +15,22 @@ LoopOptions parse_loop_options(std::span<const std::string> arguments) {
             options.scene = arguments[++i];
         } else if (arg == "--screenshot" && has_value) {
             options.screenshot = arguments[++i];
+        } else if (arg == "--color-scheme" && has_value) {
+            const std::string& scheme = arguments[++i];
+            if (scheme == "dark") options.dark = true;
+            if (scheme == "light") options.dark = false;
+        } else if (arg == "--window-size" && has_value) {
+            const std::string& text = arguments[++i];
+            unsigned width = 0;
+            unsigned height = 0;
+            const char* end = text.data() + text.size();
+            auto [x, ec] = std::from_chars(text.data(), end, width);
+            if (ec == std::errc() && x != end && *x == 'x') {
+                auto [last, ec2] = std::from_chars(x + 1, end, height);
+                if (ec2 == std::errc() && last == end && width > 0 && height > 0) {
+                    options.window_size = WindowSize{width, height};
+                }
+            }
         } else if (arg == "--frames" && has_value) {
             const std::string& text = arguments[++i];
             std::uint64_t n = 0;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -21,11 +22,17 @@
 
 #include "focus.hpp"
 #include "frame_driver.hpp"
+#include "layout_report.hpp"
+#include "problem_note.hpp"
 #include "sdl_input.hpp"
+#include "view_state.hpp"
 #include "vask_ui/actions_bus/service.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
+#include "vask_ui/paint/text_scale.hpp"
 #include "vask_ui/portal/clipboard.hpp"
+#include "vask_ui/portal/desktop_look.hpp"
+#include "vask_ui/portal/pick.hpp"
 #include "vask_ui/theme/theme.hpp"
 #include "vask_ui/wake/wake.hpp"
 #include "window.hpp"
@@ -49,6 +56,18 @@ constexpr int kScriptedRoundMs = 50;
 // Only when SDL has no event number left for the wake (it never runs out in practice) does the
 // loop look at its channels this often instead; a round that finds nothing costs next to nothing.
 constexpr int kUnwakeableRoundMs = 100;
+// How long the start waits for the desktop's look before it opens the window without it.
+constexpr int kLookWaitMs = 1500;
+
+// Device pixels per layout unit that the desktop asks for: GDK_SCALE as the desktops set it for
+// their programs, else the desktop's own scaling setting.
+double desktop_scale(const portal::DesktopLook& look) {
+    if (const char* env = std::getenv("GDK_SCALE"); env != nullptr) {
+        const int k = std::atoi(env);
+        if (k >= 1 && k <= 4) return double(k);
+    }
+    return look.scale.value_or(1.0);
+}
 
 // Reached from background threads: pushes one wake event at a time into SDL's queue (which is
 // safe from any thread) and nothing once the window has gone.
@@ -57,13 +76,31 @@ struct LoopMailbox {
     bool open = true;
     bool wake_pending = false;
     Uint32 wake_event = 0;
+    std::optional<portal::DesktopLook> look;  // a change of the desktop's look not yet applied
+    std::optional<std::string> problem;       // words for the person about a missing desktop service
 
     void wake() {
         std::lock_guard lock(mutex);
-        if (!open || wake_pending) return;
+        // Before the loop has its event type there is nothing to push; the loop reads the mailbox
+        // on its first round anyway.
+        if (!open || wake_pending || wake_event == 0) return;
         SDL_Event e{};
         e.type = wake_event;
         if (SDL_PushEvent(&e) == 1) wake_pending = true;
+    }
+    void set_look(const portal::DesktopLook& changed) {
+        {
+            std::lock_guard lock(mutex);
+            look = changed;
+        }
+        wake();
+    }
+    void report(const std::string& words) {
+        {
+            std::lock_guard lock(mutex);
+            problem = words;
+        }
+        wake();
     }
 };
 
@@ -111,13 +148,24 @@ private:
 
 class Loop {
 public:
-    Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox, actions_bus::Service& actions)
+    // `forced_dark` stands for the person's own choice, which outranks the desktop's.
+    Loop(Window& window, widget::Widget& root, LoopMailbox& mailbox, actions_bus::Service& actions,
+         std::optional<bool> forced_dark)
         : window_(window),
           root_(root),
           mailbox_(mailbox),
           theme_(theme::Theme::light()),
+          forced_dark_(forced_dark),
           driver_(root, window, measurer_, theme_) {
         driver_.set_round_hook([&actions, &root] { return actions.pump(root); });
+        driver_.set_view_hooks(FrameDriver::ViewHooks{
+            .before_update = [this] { view_state_.before_update(root_); },
+            .rebuilt = [this] { view_state_.rebuilt(root_); },
+            .laid_out = [this] { return laid_out(); },
+            .draw_over = [this](paint::Painter& painter, Size size) { note_.draw(painter, theme_, size); },
+            .painted = [this] { write_layout_report(); },
+        });
+        apply_look(portal::DesktopLook{});
     }
 
     void run(std::optional<std::uint64_t> frames) {
@@ -177,6 +225,40 @@ private:
             handle(e);
             got = SDL_PollEvent(&e);
         }
+        std::optional<portal::DesktopLook> look;
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            look.swap(mailbox_.look);
+            if (mailbox_.problem) {
+                note_.show(std::move(*mailbox_.problem));
+                mailbox_.problem.reset();
+                driver_.plan().request_repaint();
+            }
+        }
+        if (look) apply_look(*look);
+    }
+
+    void apply_look(const portal::DesktopLook& look) {
+        const bool dark = forced_dark_.value_or(look.dark.value_or(false));
+        theme_ = dark ? theme::Theme::dark() : theme::Theme::light();
+        paint::set_text_scale(look.text_scale.value_or(1.0));
+        driver_.plan().request_layout();
+    }
+
+    // After a layout: the view state may bring back a scroll offset or reveal a changed status,
+    // and the layout report (for tests) is owed once the frame is painted.
+    bool laid_out() {
+        report_pending_ = report_path_.has_value();
+        return view_state_.laid_out(root_);
+    }
+
+    void write_layout_report() {
+        if (!report_pending_) return;
+        const Size size = window_.logical_size();
+        layout_report::write(*report_path_, root_,
+                             layout_report::Frame{size.width, size.height, window_.pointer_scale(),
+                                                  theme_ == theme::Theme::dark()});
+        report_pending_ = false;
     }
 
     void handle(const SDL_Event& e) {
@@ -205,7 +287,7 @@ private:
                 }
                 break;
             case SDL_MOUSEMOTION:
-                pointer_ = Point{double(e.motion.x), double(e.motion.y)};
+                pointer_ = Point{e.motion.x / window_.pointer_scale(), e.motion.y / window_.pointer_scale()};
                 pointer_inside_ = true;
                 environment_.pointer = pointer_;
                 root_.set_interaction_environment(environment_);
@@ -218,23 +300,33 @@ private:
                 break;
             default: break;
         }
-        std::optional<event::Event> translated = sdl_input::translate(e);
+        std::optional<event::Event> translated = sdl_input::translate(e, window_.pointer_scale());
         if (!translated) return;
         dispatch(*translated);
     }
 
     void dispatch(const event::Event& ev) {
+        if (const auto* down = std::get_if<event::PointerDown>(&ev); down && note_.visible()) {
+            if (note_.press(measurer_, window_.logical_size(), Point{down->x, down->y})) {
+                driver_.plan().request_repaint();
+                return;
+            }
+        }
         event::EventContext context;
-        // Positions already come in layout units, so they need no further scaling.
+        // Positions were turned into layout units on the way in, so they need no further scaling.
         context.scale = 1.0;
         const std::vector<widget::Widget*> focused_before = focus::focused(root_);
         root_.handle_event(ev, context);
         if (context.focus_taken) focus::keep_only_new(focused_before, root_);
         if (!context.handled) {
             if (const auto* key = std::get_if<event::KeyDown>(&ev); key && key->key == event::Key::Tab) {
-                if (focus::move(root_, (key->modifiers & event::Shift) != 0)) context.request_redraw();
+                if (focus::move(root_, (key->modifiers & event::Shift) != 0)) {
+                    context.request_layout();  // the focused control may have been scrolled into view
+                    context.request_redraw();
+                }
             }
         }
+        view_state_.note_change();
         if (context.capture_pointer && !captured_) captured_ = SDL_CaptureMouse(SDL_TRUE) == 0;
         FramePlan& plan = driver_.plan();
         if (context.relayout) plan.request_layout();
@@ -275,9 +367,14 @@ private:
     widget::Widget& root_;
     LoopMailbox& mailbox_;
     theme::Theme theme_;
+    std::optional<bool> forced_dark_;
     paint::PangoMeasurer measurer_;
     FrameDriver driver_;
     widget::InteractionEnvironment environment_;
+    view_state::Keeper view_state_;
+    ProblemNote note_;
+    std::optional<std::string> report_path_ = layout_report::target_from_environment();
+    bool report_pending_ = false;
     Point pointer_{};
     bool pointer_inside_ = false;
     bool captured_ = false;
@@ -290,8 +387,9 @@ void run_or_exit(const LaunchSpec& spec) {
     LoopOptions options = parse_loop_options(process_arguments());
     if (options.screenshot && !options.frames) options.frames = kScreenshotRounds;
     LaunchContext context{options.scene};
-    const WindowSize size =
-        spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context) : WindowSize{1280, 800};
+    const WindowSize size = options.window_size ? *options.window_size
+                            : spec.window_size_for_scene != nullptr ? spec.window_size_for_scene(context)
+                                                                    : WindowSize{1280, 800};
     g_stop.store(false);
     install_stop_signals();
     // With no session bus, the display library would start one of its own through X11 that
@@ -299,18 +397,29 @@ void run_or_exit(const LaunchSpec& spec) {
     const std::optional<std::string> session_bus = actions_bus::session_bus_address();
     if (!session_bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 
+    // The desktop's look is asked for before the window opens: its scale sets the window's size,
+    // and the first frame should already be light or dark as the desktop prefers.
+    auto mailbox = std::make_shared<LoopMailbox>();
+    auto look_watcher = std::make_unique<portal::DesktopLookWatcher>(
+        [mailbox](const portal::DesktopLook& look) { mailbox->set_look(look); });
+    const portal::DesktopLook start_look =
+        look_watcher->wait_for_start(std::chrono::milliseconds(kLookWaitMs)).value_or(portal::DesktopLook{});
+
     const WindowFlags flags{spec.flags[0] != 0, spec.flags[2] != 0};
     // Scripted runs (a frame count) may go on without a display; a person's start needs one.
     const bool headless = options.frames.has_value();
     std::string error;
-    std::unique_ptr<Window> window = Window::open("Pagewell", size, flags, headless, error);
+    std::unique_ptr<Window> window =
+        Window::open("Pagewell", size, flags, headless, desktop_scale(start_look), error);
     if (!window) {
         std::fprintf(stderr, "The window could not be opened: %s\n", error.c_str());
         return;
     }
 
-    auto mailbox = std::make_shared<LoopMailbox>();
-    mailbox->wake_event = SDL_RegisterEvents(1);
+    {
+        std::lock_guard lock(mailbox->mutex);
+        mailbox->wake_event = SDL_RegisterEvents(1);
+    }
     if (mailbox->wake_event != Uint32(-1)) {
         wake::install_loop_waker([mailbox] { mailbox->wake(); });
     }
@@ -319,6 +428,7 @@ void run_or_exit(const LaunchSpec& spec) {
     text_selection::install_clipboard([window_thread = std::this_thread::get_id()](std::string text) {
         return std::this_thread::get_id() == window_thread && SDL_SetClipboardText(text.c_str()) == 0;
     });
+    portal::install_problem_reporter([mailbox](const std::string& words) { mailbox->report(words); });
     SDL_StartTextInput();
     StopWatcher stop_watcher(mailbox);
 
@@ -326,7 +436,7 @@ void run_or_exit(const LaunchSpec& spec) {
     if (root) {
         // Calls from other processes reach the tree only through the loop's rounds.
         actions_bus::Service actions(spec.application_id, session_bus);
-        Loop loop(*window, *root, *mailbox, actions);
+        Loop loop(*window, *root, *mailbox, actions, options.dark);
         loop.run(options.frames);
         if (options.screenshot && !window->write_png(*options.screenshot)) {
             std::fprintf(stderr, "The screenshot could not be written to %s\n", options.screenshot->c_str());
@@ -334,8 +444,10 @@ void run_or_exit(const LaunchSpec& spec) {
     }
     // Widgets are dropped before the waker they may still reach through their channels.
     root.reset();
+    look_watcher.reset();
     wake::remove_loop_waker();
     text_selection::install_clipboard(nullptr);
+    portal::install_problem_reporter(nullptr);
     {
         std::lock_guard lock(mailbox->mutex);
         mailbox->open = false;

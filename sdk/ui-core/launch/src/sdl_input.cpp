@@ -46,15 +46,16 @@ std::uint16_t modifiers_of(Uint16 sdl) {
     return m;
 }
 
-std::optional<event::Event> translate(const SDL_Event& sdl) {
+std::optional<event::Event> translate(const SDL_Event& sdl, double pointer_scale) {
+    const double k = pointer_scale > 0.0 ? pointer_scale : 1.0;
     switch (sdl.type) {
         case SDL_MOUSEMOTION:
-            return event::PointerMove{double(sdl.motion.x), double(sdl.motion.y)};
+            return event::PointerMove{sdl.motion.x / k, sdl.motion.y / k};
         case SDL_MOUSEBUTTONDOWN:
-            return event::PointerDown{double(sdl.button.x), double(sdl.button.y), button_of(sdl.button.button),
+            return event::PointerDown{sdl.button.x / k, sdl.button.y / k, button_of(sdl.button.button),
                                       int(sdl.button.clicks)};
         case SDL_MOUSEBUTTONUP:
-            return event::PointerUp{double(sdl.button.x), double(sdl.button.y), button_of(sdl.button.button)};
+            return event::PointerUp{sdl.button.x / k, sdl.button.y / k, button_of(sdl.button.button)};
         case SDL_MOUSEWHEEL: {
             // Wheel steps count away from the user; the tree scrolls content down for positive steps.
             double dx = sdl.wheel.preciseX;
@@ -66,7 +67,7 @@ std::optional<event::Event> translate(const SDL_Event& sdl) {
             int x = 0;
             int y = 0;
             SDL_GetMouseState(&x, &y);
-            return event::Scroll{double(x), double(y), dx, dy};
+            return event::Scroll{x / k, y / k, dx, dy};
         }
         case SDL_KEYDOWN:
             return event::KeyDown{key_of(sdl.key.keysym.sym), modifiers_of(sdl.key.keysym.mod)};

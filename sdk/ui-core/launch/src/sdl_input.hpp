@@ -11,7 +11,9 @@
 
 namespace vask_ui::launch::sdl_input {
 
-std::optional<event::Event> translate(const SDL_Event& sdl);
+// Pointer positions arrive in window units and leave in layout units: divided by the window's
+// units per layout unit.
+std::optional<event::Event> translate(const SDL_Event& sdl, double pointer_scale = 1.0);
 event::Key key_of(SDL_Keycode key);
 std::uint16_t modifiers_of(Uint16 sdl_modifiers);
 // The system cursor for one of the widgets' cursor numbers (absent and unknown: the arrow).

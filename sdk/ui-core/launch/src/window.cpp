@@ -39,16 +39,18 @@ bool start_video(bool headless, bool& used_offscreen, std::string& error) {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const std::string& title, WindowSize size, WindowFlags flags, bool headless,
-                                     std::string& error) {
+                                     double desktop_scale, std::string& error) {
     bool offscreen = false;
     if (!start_video(headless, offscreen, error)) return nullptr;
     std::unique_ptr<Window> w(new Window);
     w->headless_ = offscreen;
+    w->desktop_scale_ = desktop_scale >= 1.0 && desktop_scale <= 4.0 ? desktop_scale : 1.0;
     Uint32 window_flags = SDL_WINDOW_ALLOW_HIGHDPI | (offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (flags.resizable) window_flags |= SDL_WINDOW_RESIZABLE;
     if (!flags.decorated) window_flags |= SDL_WINDOW_BORDERLESS;
-    const int width = size.width > 0 && size.width < 16384 ? int(size.width) : 1280;
-    const int height = size.height > 0 && size.height < 16384 ? int(size.height) : 800;
+    const double k = w->desktop_scale_;
+    const int width = int((size.width > 0 && size.width * k < 16384 ? size.width : 1280) * k);
+    const int height = int((size.height > 0 && size.height * k < 16384 ? size.height : 800) * k);
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   window_flags);
     if (w->window_ == nullptr) {
@@ -65,7 +67,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, WindowSize size, 
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(w->window_, 320, 240);
+    SDL_SetWindowMinimumSize(w->window_, int(320 * w->desktop_scale_), int(240 * w->desktop_scale_));
     return w;
 }
 
@@ -82,7 +84,7 @@ Size Window::logical_size() const {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return Size{double(w), double(h)};
+    return Size{double(w) / desktop_scale_, double(h) / desktop_scale_};
 }
 
 double Window::scale() const {
@@ -91,8 +93,8 @@ double Window::scale() const {
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const SDL_Surface* pixels = SDL_GetWindowSurface(window_);
-    if (pixels == nullptr || w <= 0 || pixels->w <= 0) return 1.0;
-    return double(pixels->w) / double(w);
+    if (pixels == nullptr || w <= 0 || pixels->w <= 0) return desktop_scale_;
+    return double(pixels->w) / double(w) * desktop_scale_;
 }
 
 void Window::show(const paint::Color& background, const Repaint& repaint, const paint::FrameSurface::Step& step) {

@@ -29,8 +29,10 @@ public:
     // Starts SDL's video and opens the window. When no display can be reached and headless is
     // allowed (scripted runs), the window opens on SDL's offscreen driver instead. Null and a
     // message when neither works; SDL is shut down again then.
+    // The desktop scale makes every layout unit that many window units (on displays whose window
+    // units are device pixels): the window opens that much larger and layout sees it unscaled.
     static std::unique_ptr<Window> open(const std::string& title, WindowSize size, WindowFlags flags, bool headless,
-                                        std::string& error);
+                                        double desktop_scale, std::string& error);
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -39,6 +41,8 @@ public:
     Size logical_size() const override;
     // Device pixels per layout unit.
     double scale() const override;
+    // Window units (the coordinates of pointer events) per layout unit.
+    double pointer_scale() const { return desktop_scale_; }
     bool is_headless() const { return headless_; }
 
     // Paints the frame's areas (all of it when whole, or when the frame has just been made)
@@ -57,6 +61,7 @@ private:
     int shown_width_ = 0;
     int shown_height_ = 0;
     bool headless_ = false;
+    double desktop_scale_ = 1.0;
     std::array<SDL_Cursor*, 10> cursors_{};
     std::uint8_t shown_cursor_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "layout_cache.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
+#include "vask_ui/paint/text_scale.hpp"
 
 namespace vask_ui::paint::text_layout {
 namespace {
@@ -34,7 +35,7 @@ PangoAlignment pango_alignment(TextAlign align) {
 double font_size(double size) {
     constexpr double kMaxFontSize = 1000.0;
     if (!std::isfinite(size) || size <= 0.0) return 1.0;
-    return std::min(size, kMaxFontSize);
+    return std::min(size * text_scale(), kMaxFontSize);
 }
 
 PangoContext* new_context() {

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "session_bus.hpp"
+
 #include <atomic>
 #include <optional>
 #include <string>
@@ -10,16 +12,11 @@
 namespace vask_ui::portal {
 namespace {
 
-constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
-constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+using session_bus::kPortalName;
+using session_bus::kPortalPath;
+using session_bus::take_message;
 constexpr const char* kChooserInterface = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
-
-std::string take_message(GError* error) {
-    std::string message = error != nullptr && error->message != nullptr ? error->message : "unknown error";
-    if (error != nullptr) g_error_free(error);
-    return message;
-}
 
 std::string new_token() {
     static std::atomic<unsigned> counter{0};
@@ -69,6 +66,26 @@ GVariant* build_options(const PickRequest& request, const std::string& token) {
         g_variant_builder_add(&options, "{sv}", "filters", g_variant_builder_end(&filters));
     }
     return g_variant_new("(ss@a{sv})", "", request.title().c_str(), g_variant_builder_end(&options));
+}
+
+// The bus's answers that mean nobody is there to show a chooser (no portal, no chooser behind
+// it, a portal that could not be started or does not answer), as against a portal that refused.
+bool means_no_chooser(GError* error) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return true;
+    gchar* remote = g_dbus_error_get_remote_error(error);
+    const std::string name = remote != nullptr ? remote : "";
+    g_free(remote);
+    static const char* const kAbsent[] = {"org.freedesktop.DBus.Error.ServiceUnknown",
+                                          "org.freedesktop.DBus.Error.NameHasNoOwner",
+                                          "org.freedesktop.DBus.Error.UnknownMethod",
+                                          "org.freedesktop.DBus.Error.UnknownInterface",
+                                          "org.freedesktop.DBus.Error.UnknownObject",
+                                          "org.freedesktop.DBus.Error.NoReply",
+                                          "org.freedesktop.DBus.Error.TimedOut"};
+    for (const char* absent : kAbsent) {
+        if (name == absent) return true;
+    }
+    return name.starts_with("org.freedesktop.DBus.Error.Spawn.");
 }
 
 struct Waiting {
@@ -121,7 +138,7 @@ void on_closed(GDBusConnection*, gboolean, GError*, gpointer data) {
     if (!waiting->result) waiting->result = Failed{"the session bus closed before the file chooser answered"};
 }
 
-PickResult ask(GMainContext* context, GDBusConnection* bus, const PickRequest& request) {
+PickResult ask(GMainContext* context, GDBusConnection* bus, const PickRequest& request, bool& unavailable) {
     Waiting waiting;
     const std::string token = new_token();
     std::string path = request_path(bus, token);
@@ -140,7 +157,9 @@ PickResult ask(GMainContext* context, GDBusConnection* bus, const PickRequest& r
                                                   build_options(request, token), G_VARIANT_TYPE("(o)"),
                                                   G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
     if (reply == nullptr) {
-        waiting.result = Failed{"the desktop file chooser is not available: " + take_message(error)};
+        unavailable = means_no_chooser(error);
+        waiting.result = Failed{unavailable ? std::string(kNoChooserHelp) : "the file chooser refused: " + take_message(error)};
+        if (unavailable) g_error_free(error);
     } else {
         const gchar* handle = nullptr;
         g_variant_get(reply, "(&o)", &handle);
@@ -171,28 +190,15 @@ PickResult desktop_chooser(const PickRequest& request) {
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
 
-    PickResult result = Failed{"no desktop file chooser is available"};
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (address == nullptr) {
-        result = Failed{"no session bus: " + take_message(error)};
-    } else {
-        // A connection of this request's own: its signals arrive on this thread's context.
-        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        g_free(address);
-        if (bus == nullptr) {
-            result = Failed{"the session bus cannot be reached: " + take_message(error)};
-        } else {
-            g_dbus_connection_set_exit_on_close(bus, FALSE);
-            result = ask(context, bus, request);
-            g_dbus_connection_close_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
-        }
+    std::string error;
+    bool unavailable = true;
+    PickResult result = Failed{kNoChooserHelp};
+    if (GDBusConnection* bus = session_bus::open(error)) {
+        unavailable = false;
+        result = ask(context, bus, request, unavailable);
+        session_bus::close(bus);
     }
+    if (unavailable) report_no_chooser();
     while (g_main_context_iteration(context, FALSE)) {
     }
     g_main_context_pop_thread_default(context);

@@ -19,6 +19,11 @@ Chooser& chooser_slot() {
     return c;
 }
 
+ProblemReporter& reporter_slot() {
+    static ProblemReporter r;
+    return r;
+}
+
 }  // namespace
 
 PickRequest PickRequest::open(std::string title, std::string accept_label) {
@@ -71,6 +76,20 @@ channel::Receiver<PickResult> PickRequest::send() && {
         // The sender went with the failed thread: the receiver reports it as vanished.
     }
     return std::move(rx);
+}
+
+void install_problem_reporter(ProblemReporter reporter) {
+    std::lock_guard lock(chooser_mutex());
+    reporter_slot() = std::move(reporter);
+}
+
+void report_no_chooser() {
+    ProblemReporter reporter;
+    {
+        std::lock_guard lock(chooser_mutex());
+        reporter = reporter_slot();
+    }
+    if (reporter) reporter(kNoChooserHelp);
 }
 
 void install_chooser(Chooser chooser) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "private_bus.hpp"
 #include "vask_ui/portal/pick.hpp"
 
 namespace vask_ui::portal {
@@ -44,31 +45,12 @@ struct Seen {
 // A private session bus and a portal on it, served from a thread of the test.
 class FakePortal : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FILE* daemon = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
-        ASSERT_NE(daemon, nullptr);
-        char line[512] = {};
-        ASSERT_NE(fgets(line, sizeof line, daemon), nullptr);
-        address_ = line;
-        while (!address_.empty() && address_.back() == '\n') address_.pop_back();
-        ASSERT_NE(fgets(line, sizeof line, daemon), nullptr);
-        daemon_pid_ = std::atoi(line);
-        pclose(daemon);
-        ASSERT_GT(daemon_pid_, 0);
-        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_address_ = old;
-        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-    }
+    void SetUp() override { ASSERT_TRUE(bus_.started()); }
 
     void TearDown() override {
         stop_.store(true);
         if (context_ != nullptr) g_main_context_wakeup(context_);
         if (server_.joinable()) server_.join();
-        if (daemon_pid_ > 0) kill(daemon_pid_, SIGTERM);
-        if (saved_address_) {
-            setenv("DBUS_SESSION_BUS_ADDRESS", saved_address_->c_str(), 1);
-        } else {
-            unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
         restore_desktop_chooser();
     }
 
@@ -78,28 +60,13 @@ protected:
         server_ = std::thread([this, &ready] {
             context_ = g_main_context_new();
             g_main_context_push_thread_default(context_);
-            GError* error = nullptr;
-            GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-                address_.c_str(),
-                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                nullptr, nullptr, &error);
             GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
             guint object = 0;
+            GDBusConnection* bus = bus_.connect_service(answer_.own_name);
             if (bus != nullptr) {
-                g_dbus_connection_set_exit_on_close(bus, FALSE);
                 static const GDBusInterfaceVTable vtable = {&FakePortal::on_call, nullptr, nullptr, {}};
                 object = g_dbus_connection_register_object(bus, "/org/freedesktop/portal/desktop",
                                                            node->interfaces[0], &vtable, this, nullptr, nullptr);
-                if (answer_.own_name) {
-                    GVariant* owned = g_dbus_connection_call_sync(
-                        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                        g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                        -1, nullptr, nullptr);
-                    if (owned != nullptr) g_variant_unref(owned);
-                }
-            } else {
-                g_error_free(error);
             }
             ready.store(true);
             while (!stop_.load()) g_main_context_iteration(context_, TRUE);
@@ -171,9 +138,7 @@ protected:
         return seen_;
     }
 
-    std::string address_;
-    std::optional<std::string> saved_address_;
-    int daemon_pid_ = 0;
+    testing::PrivateBus bus_;
     Answer answer_;
     std::thread server_;
     std::atomic<bool> stop_{false};
@@ -218,20 +183,37 @@ TEST_F(FakePortal, EveryOtherOutcomeIsCancelledOrFailed) {
         const char* what;
         Answer answer;
         bool cancelled;
+        bool no_chooser;  // the person is told what to install
     };
     const std::vector<Case> cases = {
-        {"the person cancelled", Answer{true, false, 1, {}}, true},
-        {"the chooser ended otherwise", Answer{true, false, 2, {}}, false},
-        {"picked without a file", Answer{true, false, 0, {}}, false},
-        {"a file elsewhere than this computer", Answer{true, false, 0, {"https://example.invalid/a.pdf"}}, false},
-        {"the call is refused", Answer{true, true, 0, {}}, false},
-        {"no portal on the bus", Answer{false, false, 0, {}}, false},
+        {"the person cancelled", Answer{true, false, 1, {}}, true, false},
+        {"the chooser ended otherwise", Answer{true, false, 2, {}}, false, false},
+        {"picked without a file", Answer{true, false, 0, {}}, false, false},
+        {"a file elsewhere than this computer", Answer{true, false, 0, {"https://example.invalid/a.pdf"}}, false,
+         false},
+        {"the call is refused", Answer{true, true, 0, {}}, false, false},
+        {"no portal on the bus", Answer{false, false, 0, {}}, false, true},
     };
     for (const Case& c : cases) {
         stop_.store(false);
         serve(c.answer);
+        std::mutex told_mutex;
+        std::vector<std::string> told;
+        install_problem_reporter([&](const std::string& words) {
+            std::lock_guard lock(told_mutex);
+            told.push_back(words);
+        });
         auto rx = PickRequest::open("Choose", "Open").send();
         const PickResult result = wait_for(rx);
+        install_problem_reporter(nullptr);
+        {
+            std::lock_guard lock(told_mutex);
+            EXPECT_EQ(told.size(), c.no_chooser ? 1u : 0u) << c.what;
+            if (c.no_chooser && !told.empty()) {
+                EXPECT_NE(told[0].find("xdg-desktop-portal-gtk"), std::string::npos) << told[0];
+                EXPECT_EQ(std::get<Failed>(result).message, told[0]);
+            }
+        }
         if (c.cancelled) {
             EXPECT_TRUE(std::holds_alternative<Cancelled>(result)) << c.what;
         } else {
@@ -248,9 +230,7 @@ TEST_F(FakePortal, EveryOtherOutcomeIsCancelledOrFailed) {
 }
 
 TEST(DesktopChooser, NoSessionBusIsAFailure) {
-    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vask-no-bus", 1);
+    const testing::NoSessionBus no_bus;
     restore_desktop_chooser();
     auto rx = PickRequest::open("Choose", "Open").send();
     PickResult result = Failed{"timed out"};
@@ -265,11 +245,6 @@ TEST(DesktopChooser, NoSessionBusIsAFailure) {
     const auto* failed = std::get_if<Failed>(&result);
     ASSERT_NE(failed, nullptr);
     EXPECT_NE(failed->message, "timed out");
-    if (saved) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
-    } else {
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
 }
 
 }  // namespace

@@ -14,6 +14,39 @@ Column Column::push(BoxedWidget child) && {
     return std::move(*this);
 }
 
+namespace {
+
+// One child as the column places it.
+struct Item {
+    LayoutRecord record;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// Takes the shortfall out of the children whose content scrolls, in equal parts, none below its
+// minimum height; what a child at its minimum cannot give comes from the others.
+void shrink_scrolling(std::vector<Item>& items, double shortfall) {
+    std::vector<Item*> open;
+    for (Item& item : items) {
+        if (item.record.shrink && !item.record.height) open.push_back(&item);
+    }
+    while (shortfall > 1e-9 && !open.empty()) {
+        const double portion = shortfall / static_cast<double>(open.size());
+        std::vector<Item*> still_open;
+        for (Item* item : open) {
+            const double floor = std::max(0.0, item->record.min_height.value_or(0.0));
+            const double cut = std::min(portion, std::max(0.0, item->height - floor));
+            item->height -= cut;
+            shortfall -= cut;
+            if (cut == portion) still_open.push_back(item);
+        }
+        if (still_open.size() == open.size()) break;
+        open = std::move(still_open);
+    }
+}
+
+}  // namespace
+
 std::string Column::type_name() const { return "vask_ui::widget::column::Column"; }
 
 void Column::sync() { child_list::sync_all(children_); }
@@ -25,9 +58,10 @@ std::vector<Rect> Column::placements(const Rect& area, const LayoutContext& cont
     const double gap = spacing.value_or(0.0);
     const double inner_width = std::max(0.0, area.width() - 2.0 * pad_x);
     const double inner_height = std::max(0.0, area.height() - 2.0 * pad_y);
-    const bool bounded_width = layout::is_finite(inner_width);
+    // Bounded or not is the area's: an unbounded extent less the padding is still unbounded.
+    const bool bounded_width = layout::is_finite(area.width());
+    const bool bounded_height = layout::is_finite(area.height());
 
-    struct Item { LayoutRecord record; double width = 0.0; double height = 0.0; };
     std::vector<Item> items(children_.size());
     double total = 0.0;
     std::size_t flexible = 0;
@@ -46,26 +80,14 @@ std::vector<Rect> Column::placements(const Rect& area, const LayoutContext& cont
         total += item.height + (i == 0 ? 0.0 : gap);
         if (item.record.expand && !item.record.height) ++flexible;
     }
-    if (flexible > 0 && layout::is_finite(inner_height) && inner_height > total) {
+    if (bounded_height && total > inner_height) shrink_scrolling(items, total - inner_height);
+    if (flexible > 0 && bounded_height && inner_height > total) {
         const double portion = (inner_height - total) / static_cast<double>(flexible);
         for (Item& item : items) {
             if (!item.record.expand || item.record.height) continue;
             double grown = item.height + portion;
             if (item.record.max_height) grown = std::min(grown, std::max(item.height, *item.record.max_height));
             item.height = grown;
-        }
-    }
-
-    // Short of room, the viewports give up height first, so what follows them (a footer of
-    // buttons) stays on screen while their content scrolls.
-    if (layout::is_finite(inner_height) && total > inner_height) {
-        double excess = total - inner_height;
-        for (Item& item : items) {
-            if (!item.record.shrink || item.record.height) continue;
-            const double cut = std::min(excess, item.height);
-            item.height -= cut;
-            excess -= cut;
-            if (excess <= 0.0) break;
         }
     }
 

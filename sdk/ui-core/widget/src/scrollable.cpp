@@ -12,7 +12,15 @@ namespace vask_ui::widget::scrollable {
 
 namespace {
 constexpr double kBarWidth = 6.0;
+constexpr double kBarSpace = kBarWidth + 4.0;  // the bar and a gap before the content
+
+bool holds_focus(const Widget& widget) {
+    for (const Widget* child : widget.children()) {
+        if (child != nullptr && (child->is_focused() || holds_focus(*child))) return true;
+    }
+    return false;
 }
+}  // namespace
 
 Scrollable::Scrollable() { vertical.enabled = true; }
 
@@ -37,6 +45,13 @@ void Scrollable::scroll_by(double distance) {
     if (offset_cell) offset_cell->publish(static_cast<float>(offset_));
 }
 
+void Scrollable::restore_offset(double offset) {
+    if (!vertical.enabled || !std::isfinite(offset) || offset <= 0.0) return;
+    offset_ = offset;
+    layout_dirty_ = true;
+    redraw_ = true;
+}
+
 void Scrollable::sync() {
     if (child_) child_->sync();
 }
@@ -59,8 +74,13 @@ void Scrollable::apply_layout(const Rect& rect, const LayoutContext& context) {
     rect_ = rect;
     content_height_ = 0.0;
     if (child_) {
-        const double width = std::max(0.0, rect.width() - (keep_bar_space ? kBarWidth : 0.0));
+        double width = std::max(0.0, rect.width() - (keep_bar_space ? kBarSpace : 0.0));
         content_height_ = layout::preferred_size(*child_, layout::offer(context, width, layout::kUnbounded)).height;
+        // Content that scrolls makes room for the bar, so the bar never lies over its edge.
+        if (!keep_bar_space && content_height_ > rect.height()) {
+            width = std::max(0.0, rect.width() - kBarSpace);
+            content_height_ = layout::preferred_size(*child_, layout::offer(context, width, layout::kUnbounded)).height;
+        }
         offset_ = std::clamp(offset_, 0.0, max_offset());
         child_->apply_layout(Rect{rect.x0, rect.y0 - offset_, rect.x0 + width, rect.y0 - offset_ + content_height_}, context);
     }
@@ -135,7 +155,8 @@ void Scrollable::handle_event(const event::Event& event, event::EventContext& co
         return;
     }
     if (child_) child_->handle_event(event, context);
-    if (context.handled || !focused_) return;
+    // The keys that scroll work while the view or a control inside it has the focus.
+    if (context.handled || !(focused_ || holds_focus(*this))) return;
     if (const auto* key = std::get_if<event::KeyDown>(&event)) {
         const double page = rect_.height() * vertical.page_factor;
         const double before = offset_;

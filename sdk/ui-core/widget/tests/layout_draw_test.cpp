@@ -201,5 +201,63 @@ TEST(ColumnLayout, MeasuresWrappedTextAtTheOfferedWidth) {
     EXPECT_DOUBLE_EQ(wide.height, 18.0);
 }
 
+// A screen whose middle scrolls: a fixed header, a scroll view over tall content, a fixed
+// footer, in a window of a given height.
+struct ScrolledPage {
+    double window_height;
+    double scroll_height;  // what the scroll view gets
+    double footer_bottom;
+};
+
+class ColumnWithScrollView : public ::testing::TestWithParam<ScrolledPage> {};
+
+TEST_P(ColumnWithScrollView, GivesTheScrollViewWhatTheFixedChildrenLeave) {
+    const ScrolledPage page = GetParam();
+    column::Column tall;
+    for (int i = 0; i < 10; ++i) tall = std::move(tall).push(box(0, false, 100));
+    column::Column screen = column::Column()
+                                .push(box(0, false, 100))
+                                .push(scrollable::Scrollable().with_child(std::move(tall)))
+                                .push(box(0, false, 60));
+    const Rect window{0, 0, 520, page.window_height};
+    screen.apply_layout(window, context_for(520, page.window_height));
+    const auto parts = screen.children();
+    EXPECT_DOUBLE_EQ(parts[1]->get_rect().height(), page.scroll_height);
+    EXPECT_DOUBLE_EQ(parts[2]->get_rect().height(), 60.0) << "a fixed child keeps its height";
+    EXPECT_DOUBLE_EQ(parts[2]->get_rect().y1, page.footer_bottom);
+    EXPECT_DOUBLE_EQ(parts[0]->get_rect().y0, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowHeights, ColumnWithScrollView,
+                         ::testing::Values(ScrolledPage{820, 660, 820},   // content taller: shrinks to fit
+                                           ScrolledPage{1400, 1000, 1160},  // content shorter: nothing grows
+                                           ScrolledPage{120, 0, 160}),    // not even the fixed parts fit
+                         [](const auto& info) { return "Window" + std::to_string(int(info.param.window_height)); });
+
+TEST(ColumnLayout, TwoScrollViewsShareTheShortfallAndFixedChildrenNeverShrink) {
+    auto tall = [] {
+        column::Column c;
+        for (int i = 0; i < 5; ++i) c = std::move(c).push(box(0, false, 100));
+        return scrollable::Scrollable().with_child(std::move(c));
+    };
+    column::Column screen = column::Column().push(tall()).push(box(0, false, 200)).push(tall());
+    screen.apply_layout(Rect{0, 0, 400, 600}, context_for(400, 600));
+    const auto parts = screen.children();
+    EXPECT_DOUBLE_EQ(parts[0]->get_rect().height(), 200.0);
+    EXPECT_DOUBLE_EQ(parts[1]->get_rect().height(), 200.0);
+    EXPECT_DOUBLE_EQ(parts[2]->get_rect().y1, 600.0);
+
+    // Measured without a bound, an inset column is as tall as its children: its scroll view does
+    // not grow into the unbounded room.
+    column::Column framed = column::Column().push(tall()).push(box(0, false, 100));
+    framed.inset = 24.0;
+    EXPECT_DOUBLE_EQ(layout::preferred_size(framed, context_for(400, layout::kUnbounded)).height, 648.0);
+
+    // Without a scroll view nothing gives way: the column keeps every natural height.
+    column::Column fixed = column::Column().push(box(0, true, 500)).push(box(0, false, 200));
+    fixed.apply_layout(Rect{0, 0, 400, 600}, context_for(400, 600));
+    EXPECT_DOUBLE_EQ(fixed.children()[1]->get_rect().y1, 700.0);
+}
+
 }  // namespace
 }  // namespace vask_ui::widget

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vask_ui/paint/cairo_painter.hpp"
+#include "vask_ui/paint/text_scale.hpp"
 
 namespace vask_ui::paint {
 namespace {
@@ -105,6 +106,23 @@ TEST_F(Canvas, TextDrawsWithinWhatTheMeasurerReserved) {
     int darkest = 255;
     for (int x = int(ink.x0); x < int(ink.x1); ++x) darkest = std::min(darkest, at(x, int((ink.y0 + ink.y1) / 2)).r);
     EXPECT_LT(darkest, 80);
+}
+
+TEST_F(Canvas, TheDesktopsTextScaleEnlargesMeasuredAndDrawnTextAlike) {
+    const TextStyle style{16.0, FontWeight::Regular, Color::rgb(0, 0, 0), TextAlign::Start};
+    const Size plain = PangoMeasurer{}.measure_text("Looking for printers", style, std::nullopt);
+    set_text_scale(1.5);
+    const Size larger = PangoMeasurer{}.measure_text("Looking for printers", style, std::nullopt);
+    painter().text(Rect{0, 0, 400, 60}, "Looking for printers", style, true);
+    const Rect ink = changed_area();
+    set_text_scale(1.0);
+    EXPECT_NEAR(larger.width / plain.width, 1.5, 0.1);
+    EXPECT_GT(larger.height, plain.height * 1.3);
+    EXPECT_GT(ink.width(), plain.width * 1.25) << "drawing follows the same factor";
+    EXPECT_LE(ink.x1, larger.width + 1.0);
+    set_text_scale(7.0);  // out of range: the default size
+    EXPECT_EQ(PangoMeasurer{}.measure_text("Looking for printers", style, std::nullopt), plain);
+    set_text_scale(1.0);
 }
 
 TEST_F(Canvas, WrappedTextBreaksAtTheWidthAndAlignsLines) {

@@ -63,6 +63,10 @@ struct LoopOptions {
     std::optional<std::string> scene;
     std::optional<std::uint64_t> frames;
     std::optional<std::string> screenshot;
+    // --color-scheme light or dark: drawn so whatever the desktop prefers.
+    std::optional<bool> dark;
+    // --window-size WIDTHxHEIGHT: in place of the scene's size.
+    std::optional<WindowSize> window_size;
 };
 LoopOptions parse_loop_options(std::span<const std::string> arguments);
 // This process's own arguments, read from the system rather than from main.

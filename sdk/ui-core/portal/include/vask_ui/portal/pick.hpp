@@ -82,4 +82,13 @@ using Chooser = std::function<PickResult(const PickRequest&)>;
 void install_chooser(Chooser chooser);
 void restore_desktop_chooser();
 
+// When the desktop has no file chooser to offer, the program still answers with a failure, whose
+// words it never shows; the toolkit tells the person instead, through the reporter the window
+// installs (from the chooser's thread; none installed: nobody is told).
+inline constexpr const char* kNoChooserHelp =
+    "This desktop has no file chooser that Pagewell can use. Install the packages xdg-desktop-portal "
+    "and xdg-desktop-portal-gtk (or your desktop's own portal), log in again, and try once more.";
+using ProblemReporter = std::function<void(const std::string&)>;
+void install_problem_reporter(ProblemReporter reporter);
+
 }  // namespace vask_ui::portal

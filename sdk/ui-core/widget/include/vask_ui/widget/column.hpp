@@ -12,7 +12,7 @@
 namespace vask_ui::widget::column {
 
 // Children one under another. With a bounded height, expanding children share the room that
-// the others leave.
+// the others leave, and children whose content scrolls give up room when the others need it.
 class Column final : public Widget {
 public:
     Column() = default;  // no children, every setting clear, every length absent

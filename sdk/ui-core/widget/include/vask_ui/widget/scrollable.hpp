@@ -36,6 +36,9 @@ public:
     double max_offset() const;
     // Scrolls by the distance, kept within the content.
     void scroll_by(double distance);
+    // Takes over the offset of the view that this one replaces; the next layout keeps it within
+    // this view's content.
+    void restore_offset(double offset);
 
     std::string type_name() const override;
     std::string_view short_type_name() const override { return "Scrollable"; }
