@@ -62,6 +62,23 @@ trap 'exit 143' TERM
 
 in_ns() { ip netns exec "$ns" "$@"; }
 
+# Polls CHECK until it succeeds: gives up when the program PID that should bring it about has
+# ended, or after SECONDS (a loaded machine can be slow), showing the programs' logs.
+#   wait_for WHAT SECONDS PID CHECK [ARGS...]
+wait_for() {
+  local what=$1 seconds=$2 pid=$3
+  shift 3
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "driverless_test: $what" >&2
+      cat "$dir"/*.log >&2 2>/dev/null || true
+      exit 1
+    fi
+    sleep 0.2
+  done
+}
+
 ip netns add "$ns"
 ns_made=yes
 in_ns ip link set lo up
@@ -87,10 +104,7 @@ EOF
 bus_pid=$(in_ns dbus-daemon --config-file="$dir/bus.conf" --fork --print-pid)
 pids+=("$bus_pid")
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/system_bus_socket"
-for _ in $(seq 50); do
-  [ -S "$dir/system_bus_socket" ] && break
-  sleep 0.1
-done
+wait_for "the private system bus did not start" 60 "$bus_pid" test -S "$dir/system_bus_socket"
 
 cat >"$dir/avahi.conf" <<'EOF'
 [server]
@@ -102,13 +116,15 @@ enable-dbus=yes
 publish-hinfo=no
 publish-workstation=no
 EOF
-in_ns avahi-daemon -f "$dir/avahi.conf" --no-drop-root --no-chroot --no-rlimits \
+# The daemon keeps its process id file in a folder of its own, over the shared one, in the
+# mount namespace that ip netns exec gives it: one in /run (the host's, another run's, or a
+# stale one whose number came back) would make it refuse to start.
+in_ns sh -c 'mkdir -p /run/avahi-daemon && mount -t tmpfs -o mode=0755 pagewell-avahi /run/avahi-daemon &&
+  exec avahi-daemon -f "$1" --no-drop-root --no-chroot --no-rlimits' avahi "$dir/avahi.conf" \
   >"$dir/avahi.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  in_ns avahi-browse -a -t -p >/dev/null 2>&1 && break
-  sleep 0.1
-done
+avahi_pid=$!
+pids+=("$avahi_pid")
+wait_for "avahi-daemon did not start" 60 "$avahi_pid" in_ns avahi-browse -a -t -p
 
 export PAGEWELL_DNSSD_PRINTER_NAME="Studio printer"
 export PAGEWELL_DNSSD_PRINTER_LOCATION="Upstairs workspace"
@@ -118,20 +134,10 @@ in_ns ippeveprinter -p "$port" -2 -d "$dir/spool" \
   -f application/pdf,image/pwg-raster,image/jpeg,text/plain \
   -l "$PAGEWELL_DNSSD_PRINTER_LOCATION" "$PAGEWELL_DNSSD_PRINTER_NAME" \
   >"$dir/ippeveprinter.log" 2>&1 &
-pids+=($!)
-found=
-for _ in $(seq 100); do
-  if in_ns ippfind -T 1 _ipps._tcp --print 2>/dev/null | grep -q .; then
-    found=yes
-    break
-  fi
-  sleep 0.2
-done
-if [ -z "$found" ]; then
-  echo "driverless_test: the printer did not appear on DNS-SD" >&2
-  cat "$dir/avahi.log" "$dir/ippeveprinter.log" >&2 || true
-  exit 1
-fi
+printer_pid=$!
+pids+=("$printer_pid")
+announced() { in_ns ippfind -T 1 _ipps._tcp --name "^$PAGEWELL_DNSSD_PRINTER_NAME\$" --print | grep -q .; }
+wait_for "the printer did not appear on DNS-SD" 120 "$printer_pid" announced
 
 set +e
 in_ns "$services" -- "$@"
