@@ -95,12 +95,12 @@ VirtualDesktop::VirtualDesktop(const std::vector<std::string>& program_args, con
     std::filesystem::create_directories(folder_ / "run");
     std::filesystem::permissions(folder_ / "run", std::filesystem::perms::owner_all);
     report_path_ = folder_ / "layout.json";
-    // A display number nobody uses, picked from this process's id.
-    display_ = 200 + getpid() % 700;
-    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display_))) ++display_;
+    // The X server picks a free display itself and the box writes its number here: tests that
+    // start side by side cannot pick the same one.
+    const std::filesystem::path display_file = folder_ / "display";
 
     std::vector<std::string> argv = {"unshare", "--pid", "--fork", "--mount", "--kill-child", "--",
-                                     "bash", PAGEWELL_DESKTOP_BOX, std::to_string(display_),
+                                     "bash", PAGEWELL_DESKTOP_BOX, display_file.string(),
                                      PAGEWELL_WITH_SESSION_BUS, PAGEWELL_PROGRAM};
     argv.insert(argv.end(), program_args.begin(), program_args.end());
     std::vector<std::string> env = {"HOME=" + (folder_ / "home").string(),
@@ -109,6 +109,15 @@ VirtualDesktop::VirtualDesktop(const std::vector<std::string>& program_args, con
                                     "NO_AT_BRIDGE=1"};
     env.insert(env.end(), env_add.begin(), env_add.end());
     box_pid_ = spawn(argv, env, -1);
+    for (int i = 0; i < 400 && display_ == 0; ++i) {
+        std::ifstream in(display_file);
+        int number = 0;
+        if (in >> number && number > 0) {
+            display_ = number;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
 }
 
 VirtualDesktop::~VirtualDesktop() {
