@@ -167,9 +167,9 @@ TEST_F(NarrowWindow, APictureChosenInTheDesktopChooserIsPreviewedAndPrintedFromT
 TEST_F(NarrowWindow, AfterScanPageTheScanningStatusStaysInSight) {
     VirtualDesktop desktop;
     open_narrow_dashboard(desktop);
-    const std::optional<Seen> scan = desktop.find("pagewell.scan.open");
-    ASSERT_TRUE(scan);
-    if (!scan->whole_in_view()) GTEST_SKIP() << "the dashboard's scan button is out of sight";
+    // Other tests add printers to the shared print server, so the scan section may sit below the fold.
+    const std::optional<Seen> scan = scroll_to(desktop, "pagewell.scan.open");
+    ASSERT_TRUE(scan && scan->whole_in_view()) << "the dashboard's scan button cannot be brought into sight";
     ASSERT_TRUE(click_until(desktop, *scan, [](const auto& w) { return has_key(w, "pagewell.scan.device"); }))
         << "no scanner on the scan screen";
     const std::optional<Seen> device = desktop.find("pagewell.scan.device");
@@ -235,11 +235,13 @@ TEST_F(NarrowWindow, AtDoubleScaleAClickLandsOnTheControlDrawnThere) {
                                        desktop.display_env());
     EXPECT_NE(geometry.output.find("WIDTH=2560"), std::string::npos) << geometry.output;
 
-    const std::optional<Seen> scan = desktop.find("pagewell.scan.open");
-    ASSERT_TRUE(scan && scan->whole_in_view());
+    // The header's "Add printer" stays in sight however many printers other tests have added to
+    // the shared print server; the add-printer screen is the one with a way back.
+    const std::optional<Seen> add = desktop.find("pagewell.add");
+    ASSERT_TRUE(add && add->whole_in_view());
     EXPECT_TRUE(click_until(
-        desktop, *scan, [](const auto& w) { return has_key(w, "pagewell.scan.device"); }, 2.0))
-        << "the click at twice the layout position did not press Start scanning";
+        desktop, *add, [](const auto& w) { return has_key(w, "pagewell.back"); }, 2.0))
+        << "the click at twice the layout position did not press Add printer";
 }
 
 }  // namespace
