@@ -12,8 +12,12 @@ namespace hostops::printing::detail {
 
 namespace {
 
-// How long the print server may look for printers on the network.
-constexpr int discovery_seconds = 4;
+// How long the print server may look for printers on the network. Its search ends by itself
+// once every printer has answered, commonly in two seconds, and reports nothing before that. A
+// printer that answered a moment ago, or whose answer was lost, answers only when the question
+// is repeated, seconds later; a search cut short then finds nothing at all. The bound only
+// matters when something never answers.
+constexpr int discovery_seconds = 15;
 
 struct UriParts {
     std::string scheme;

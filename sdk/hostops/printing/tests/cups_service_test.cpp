@@ -102,9 +102,10 @@ protected:
         return out;
     }
 
-    // Waits (a bounded time) until the only job on the queue satisfies pred.
+    // Waits until the only job on the queue satisfies pred. The bound allows for the print
+    // server's filters on a loaded machine; a passing wait ends as soon as the job is there.
     std::optional<PrintJob> wait_for_job(const std::string& queue, const std::function<bool(const PrintJob&)>& pred) {
-        for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
+        for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
             auto on = jobs_on(queue);
             if (on.size() == 1 && pred(on[0])) return on[0];
             std::this_thread::sleep_for(100ms);
@@ -114,7 +115,7 @@ protected:
 
     std::optional<QueueState> wait_for_state(const std::string& queue, QueueState want) {
         std::optional<QueueState> last;
-        for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+        for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
             if (auto q = queue_named(queue)) last = q->state;
             if (last == want) break;
             std::this_thread::sleep_for(100ms);

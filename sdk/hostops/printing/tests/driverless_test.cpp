@@ -34,10 +34,18 @@ TEST(Driverless, FoundWithinTheBoundThenAddedAsAWorkingQueue) {
     const auto found = discover_driverless();
     const auto took = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(found) << found.error();
-    EXPECT_LT(took, 10s);
+    // Bounded by the print server's search window and the connection's own limit after it; the
+    // search commonly ends much sooner, but a loaded machine must pass too.
+    EXPECT_LT(took, 30s);
     const auto printer = announced(*found);
     ASSERT_TRUE(printer) << "the announced printer was not found";
     EXPECT_TRUE(printer->uri.starts_with("ipps://")) << printer->uri;
+
+    // Searching again at once, as a person does who did not see the printer, finds it again: the
+    // printer answers the repeated questions later, but it does answer.
+    const auto repeated = discover_driverless();
+    ASSERT_TRUE(repeated) << repeated.error();
+    EXPECT_TRUE(announced(*repeated)) << "a repeated search missed the printer";
 
     ASSERT_TRUE(add_driverless(printer->uri, printer->name));
     const std::string queue = "Studio_printer";

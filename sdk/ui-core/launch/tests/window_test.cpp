@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +29,7 @@ struct ProbeRun {
 
 // Starts the probe program with the given arguments and environment additions (the display
 // variables of this process are dropped first), and waits up to 60 seconds.
-ProbeRun run_probe(std::vector<std::string> args, const std::vector<std::string>& env_add, bool under_xvfb = false) {
+ProbeRun run_probe(std::vector<std::string> args, const std::vector<std::string>& env_add) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view entry(*e);
@@ -41,9 +42,7 @@ ProbeRun run_probe(std::vector<std::string> args, const std::vector<std::string>
     env.insert(env.end(), env_add.begin(), env_add.end());
     const std::filesystem::path errors =
         std::filesystem::temp_directory_path() / ("vask-probe-" + std::to_string(getpid()) + ".err");
-    std::vector<std::string> argv;
-    if (under_xvfb) argv = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24"};
-    argv.push_back(VASK_UI_WINDOW_PROBE);
+    std::vector<std::string> argv{VASK_UI_WINDOW_PROBE};
     argv.insert(argv.end(), args.begin(), args.end());
 
     std::vector<char*> argp;
@@ -79,6 +78,59 @@ ProbeRun run_probe(std::vector<std::string> args, const std::vector<std::string>
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     return run;
 }
+
+// A virtual X server of this test's own. It picks a free display itself and names it on a pipe
+// once it takes clients: runs in parallel never pick the same display, and none is used before
+// it is ready, however loaded the machine.
+class XServer {
+public:
+    static constexpr const char* program = "/usr/bin/Xvfb";
+
+    XServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        std::vector<std::string> argv{program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"};
+        std::vector<char*> argp;
+        for (std::string& a : argv) argp.push_back(a.data());
+        argp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, program, &actions, nullptr, argp.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1) break;  // it ended without naming a display
+            if (c == '\n') {
+                display_ = ":" + number;
+                break;
+            }
+            number += c;
+        }
+        close(fds[0]);
+    }
+    ~XServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Empty when the server did not start.
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
 
 // A written screenshot, read back.
 class Shot {
@@ -141,11 +193,13 @@ TEST_F(WindowRun, WithoutADisplayAPersonsStartReportsAndReturns) {
 }
 
 TEST_F(WindowRun, OpensARealX11WindowUnderXvfb) {
-    if (!std::filesystem::exists("/usr/bin/xvfb-run")) {
-        if (std::getenv("CI") != nullptr) FAIL() << "xvfb-run is missing";
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (!std::filesystem::exists(XServer::program)) {
+        if (std::getenv("CI") != nullptr) FAIL() << "Xvfb is missing";
+        GTEST_SKIP() << "Xvfb is not installed";
     }
-    const ProbeRun run = run_probe({"--frames", "4", "--screenshot", shot_.string()}, {}, true);
+    const XServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const ProbeRun run = run_probe({"--frames", "4", "--screenshot", shot_.string()}, {"DISPLAY=" + server.display()});
     ASSERT_EQ(run.status, 0) << run.errors;
     const Shot shot(shot_);
     ASSERT_TRUE(shot.ok());
