@@ -28,7 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What the root of the running loop saw; reached from the spec's plain function pointers.
+// What the root of the running loop saw; the launch record takes plain function pointers, so they reach it here.
 struct Seen {
     std::mutex mutex;
     std::vector<SteadyClock::time_point> updates;
