@@ -131,14 +131,19 @@ std::vector<MessageJob> other_message_jobs() {
     scanned.rgba = page;
     scanned.width = scanned.height = 4;
     return {
-        {"save page", [page](MessageSender s) { return start_save_scanned_file(std::move(s), "/tmp/x.png", page, kTexts); }},
+        {"save page",
+         [page](MessageSender s) { return start_save_scanned_file(std::move(s), "/tmp/x.png", page, kTexts); }},
         {"save document",
-         [scanned](MessageSender s) { return start_save_document(std::move(s), "/tmp/x.pdf", {scanned.clone()}, kTexts); }},
+         [scanned](MessageSender s) {
+             return start_save_document(std::move(s), "/tmp/x.pdf", {scanned.clone()}, kTexts);
+         }},
         {"page edit",
          [scanned](MessageSender s) {
-             return start_page_edit(std::move(s), scanned.clone(), surface::EditRequest{surface::PageEdit::Rotating, {}});
+             return start_page_edit(std::move(s), scanned.clone(),
+                                    surface::EditRequest{surface::PageEdit::Rotating, {}});
          }},
-        {"recognition", [page](MessageSender s) { return start_recognition(std::move(s), "English", page, page, 4, 4); }},
+        {"recognition",
+         [page](MessageSender s) { return start_recognition(std::move(s), "English", page, page, 4, 4); }},
     };
 }
 
@@ -168,8 +173,8 @@ TEST_F(RefusedJobStart, EveryStartSaysSoAndLeavesTheAnswerToItsCaller) {
         SCOPED_TRACE(job.name);
         EXPECT_TRUE(refused_and_dropped(job.start));
     }
-    EXPECT_TRUE(refused_and_dropped<surface::DeviceSnapshot>(
-        [](RefreshSender s) { return start_refresh(std::move(s)); }));
+    EXPECT_TRUE(
+        refused_and_dropped<surface::DeviceSnapshot>([](RefreshSender s) { return start_refresh(std::move(s)); }));
     EXPECT_TRUE(refused_and_dropped<std::optional<hp::PreviewImage>>(
         [](PreviewSender s) { return start_print_preview(std::move(s), "/tmp/letter.pdf"); }));
 }
@@ -183,24 +188,34 @@ FailureAnswer<std::string> failure_naming(std::string input) {
     return [input = std::move(input)](std::string_view why) { return input + " failed: " + std::string(why); };
 }
 
-// The failure answer is made from the same value that is moved into the job: both must see it whole.
-TEST(JobOnItsChannel, WorkThatThrowsAnswersWithItsFailureAnswer) {
-    auto [tx, rx] = vask_ui::channel::make_channel<std::string>();
-    std::string input = "page 3";
-    ASSERT_TRUE(spawn_job("vask-test-job", job(run_that_throws, std::move(tx), failure_naming(input), std::move(input))));
-    EXPECT_EQ(wait_for(rx, std::chrono::seconds(20)), "page 3 failed: it broke");
+class JobOnItsChannel : public ::testing::Test {
+protected:
+    // Starts `run` on "page 3". The failure answer is made from the same value that is moved into
+    // the job: both must see it whole.
+    bool start(void (*run)(TextSender, std::string)) {
+        std::string input = "page 3";
+        return spawn_job("vask-test-job",
+                         job(run, std::move(channel.first), failure_naming(input), std::move(input)));
+    }
+    std::optional<std::string> answer() { return wait_for(channel.second, std::chrono::seconds(20)); }
+
+    std::pair<TextSender, vask_ui::channel::Receiver<std::string>> channel =
+        vask_ui::channel::make_channel<std::string>();
+};
+
+TEST_F(JobOnItsChannel, WorkThatThrowsAnswersWithItsFailureAnswer) {
+    ASSERT_TRUE(start(run_that_throws));
+    EXPECT_EQ(answer(), "page 3 failed: it broke");
 }
 
-TEST(JobOnItsChannel, WorkThatSucceedsAnswersOnceWithItsResult) {
-    auto [tx, rx] = vask_ui::channel::make_channel<std::string>();
-    std::string input = "page 3";
-    ASSERT_TRUE(spawn_job("vask-test-job", job(run_that_answers, std::move(tx), failure_naming(input), std::move(input))));
-    EXPECT_EQ(wait_for(rx, std::chrono::seconds(20)), "done with page 3");
+TEST_F(JobOnItsChannel, WorkThatSucceedsAnswersOnceWithItsResult) {
+    ASSERT_TRUE(start(run_that_answers));
+    EXPECT_EQ(answer(), "done with page 3");
     // Then the job's two senders (its own and the failure answer's) go, and nothing more comes.
-    while (std::holds_alternative<vask_ui::channel::Empty>(rx.try_receive())) {
+    while (std::holds_alternative<vask_ui::channel::Empty>(channel.second.try_receive())) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_TRUE(std::holds_alternative<vask_ui::channel::Disconnected>(rx.try_receive()));
+    EXPECT_TRUE(std::holds_alternative<vask_ui::channel::Disconnected>(channel.second.try_receive()));
 }
 
 }  // namespace

@@ -62,13 +62,13 @@ FailureAnswer<SurfaceMessage> document_save_failed(OutcomeTexts texts) {
 }  // namespace
 
 bool start_add_printer(MessageSender sender, std::string uri, std::string name, OutcomeTexts texts) {
-    return spawn_job("vask-add-printer", job(run_add_printer, std::move(sender), failure_notice(texts),
-                                             std::move(uri), std::move(name), std::move(texts)));
+    return spawn_job("vask-add-printer", job(run_add_printer, std::move(sender), failure_notice(texts), std::move(uri),
+                                             std::move(name), std::move(texts)));
 }
 
 bool start_set_default(MessageSender sender, std::string queue, OutcomeTexts texts) {
-    return spawn_job("vask-default-printer",
-                     job(run_set_default, std::move(sender), failure_notice(texts), std::move(queue), std::move(texts)));
+    return spawn_job("vask-default-printer", job(run_set_default, std::move(sender), failure_notice(texts),
+                                                 std::move(queue), std::move(texts)));
 }
 
 bool start_set_enabled(MessageSender sender, std::string queue, bool enabled, OutcomeTexts texts) {
@@ -77,8 +77,8 @@ bool start_set_enabled(MessageSender sender, std::string queue, bool enabled, Ou
 }
 
 bool start_cancel_job(MessageSender sender, std::string job_id, OutcomeTexts texts) {
-    return spawn_job("vask-cancel-print-job",
-                     job(run_cancel_job, std::move(sender), failure_notice(texts), std::move(job_id), std::move(texts)));
+    return spawn_job("vask-cancel-print-job", job(run_cancel_job, std::move(sender), failure_notice(texts),
+                                                  std::move(job_id), std::move(texts)));
 }
 
 bool start_retry_job(MessageSender sender, std::string job_id, OutcomeTexts texts) {
@@ -86,11 +86,11 @@ bool start_retry_job(MessageSender sender, std::string job_id, OutcomeTexts text
                      job(run_retry_job, std::move(sender), failure_notice(texts), std::move(job_id), std::move(texts)));
 }
 
-bool start_print_document(MessageSender sender, std::string queue, std::filesystem::path document,
-                          std::uint16_t copies, bool two_sided, OutcomeTexts texts) {
-    return spawn_job("vask-print-document", job(run_print_document, std::move(sender), failure_notice(texts),
-                                                std::move(queue), std::move(document), copies, two_sided,
-                                                std::move(texts)));
+bool start_print_document(MessageSender sender, std::string queue, std::filesystem::path document, std::uint16_t copies,
+                          bool two_sided, OutcomeTexts texts) {
+    return spawn_job("vask-print-document",
+                     job(run_print_document, std::move(sender), failure_notice(texts), std::move(queue),
+                         std::move(document), copies, two_sided, std::move(texts)));
 }
 
 bool start_save_scanned_file(MessageSender sender, std::filesystem::path target, surface::SharedBytes bytes,
@@ -117,8 +117,8 @@ bool start_recognition(MessageSender sender, std::string language, surface::Shar
 }
 
 bool start_print_preview(PreviewSender sender, std::filesystem::path document) {
-    return spawn_job("vask-print-preview", job(run_print_preview, std::move(sender), no_preview, std::move(document),
-                                               take_preview_turn()));
+    return spawn_job("vask-print-preview",
+                     job(run_print_preview, std::move(sender), no_preview, std::move(document), take_preview_turn()));
 }
 
 bool start_refresh(RefreshSender sender) {
@@ -126,8 +126,8 @@ bool start_refresh(RefreshSender sender) {
 }
 
 bool start_page_edit(MessageSender sender, surface::ScannedPage page, surface::EditRequest request) {
-    return spawn_job("vask-edit-scanned-page", job(run_page_edit, std::move(sender), edit_failed_for(page, request),
-                                                   std::move(page), request));
+    return spawn_job("vask-edit-scanned-page",
+                     job(run_page_edit, std::move(sender), edit_failed_for(page, request), std::move(page), request));
 }
 
 bool start_save_document(MessageSender sender, std::filesystem::path target, std::vector<surface::ScannedPage> pages,

@@ -82,8 +82,9 @@ class WorkThatThrows : public ::testing::TestWithParam<ThrowCase> {};
 
 TEST_P(WorkThatThrows, ReachesTheFailureAnswerAsText) {
     auto reported = std::make_shared<std::promise<std::string>>();
-    ASSERT_TRUE(spawn_job("vask-test-job",
-                          {GetParam().work, [reported](std::string_view why) { reported->set_value(std::string(why)); }}));
+    ASSERT_TRUE(spawn_job("vask-test-job", {GetParam().work, [reported](std::string_view why) {
+                                                reported->set_value(std::string(why));
+                                            }}));
     auto future = reported->get_future();
     ASSERT_EQ(future.wait_for(seconds(20)), std::future_status::ready);
     EXPECT_EQ(future.get(), GetParam().reason);
@@ -92,7 +93,8 @@ TEST_P(WorkThatThrows, ReachesTheFailureAnswerAsText) {
 INSTANTIATE_TEST_SUITE_P(
     Throws, WorkThatThrows,
     ::testing::Values(ThrowCase{"OutOfMemory", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
-                      ThrowCase{"StandardError", [] { throw std::runtime_error("frame too large"); }, "frame too large"},
+                      ThrowCase{"StandardError", [] { throw std::runtime_error("frame too large"); },
+                                "frame too large"},
                       ThrowCase{"NotAnException", [] { throw NotAnException{}; }, "an unknown failure"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -125,7 +127,8 @@ TEST(SpawnJob, WorkThatSucceedsGivesNoFailureAnswer) {
 
 TEST(SpawnJob, AFailureAnswerThatThrowsTooEndsTheThreadQuietly) {
     auto reached = std::make_shared<std::promise<void>>();
-    ASSERT_TRUE(spawn_job("vask-test-job", {[] { throw std::bad_alloc(); }, [reached](std::string_view) {
+    ASSERT_TRUE(spawn_job("vask-test-job", {[] { throw std::bad_alloc(); },
+                                            [reached](std::string_view) {
                                                 reached->set_value();
                                                 throw NotAnException{};
                                             }}));
