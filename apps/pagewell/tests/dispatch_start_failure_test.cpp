@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "dispatch_fixture.hpp"
+#include "jobs/page_edit.hpp"
 #include "jobs/recognize.hpp"
-#include "surface/page_edit.hpp"
 #include "vask_ui/portal/pick.hpp"
 #include "vask_ui/thread/spawn.hpp"
 

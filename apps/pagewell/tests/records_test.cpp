@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "surface/message.hpp"
-#include "surface/records.hpp"
+#include "model/message.hpp"
+#include "model/records.hpp"
 
-namespace pagewell::surface {
+namespace pagewell::model {
 namespace {
 
 ScannedPage sample_page() {
@@ -74,4 +74,4 @@ TEST(RecognitionLanguage, ByIndexAndBackByName) {
 }
 
 }  // namespace
-}  // namespace pagewell::surface
+}  // namespace pagewell::model

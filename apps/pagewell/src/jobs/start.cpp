@@ -11,9 +11,9 @@
 
 namespace pagewell::jobs {
 
-using surface::OutcomeTexts;
-using surface::SurfaceMessage;
-namespace msg = surface::msg;
+using model::OutcomeTexts;
+using model::SurfaceMessage;
+namespace msg = model::msg;
 
 namespace {
 
@@ -33,7 +33,7 @@ SurfaceMessage scan_failed(std::string_view why) {
     return msg::ScanFinished{std::unexpected("the scan failed: " + std::string(why))};
 }
 
-FailureAnswer<SurfaceMessage> recognition_failed_for(surface::SharedBytes page) {
+FailureAnswer<SurfaceMessage> recognition_failed_for(model::SharedBytes page) {
     return [page = std::move(page)](std::string_view) -> SurfaceMessage {
         return msg::RecognitionFinished{page, std::unexpected(std::string(recognition_failed))};
     };
@@ -42,11 +42,11 @@ FailureAnswer<SurfaceMessage> recognition_failed_for(surface::SharedBytes page) 
 // No picture: the print screen says the preview could not be made.
 std::optional<hostops::printing::PreviewImage> no_preview(std::string_view) { return std::nullopt; }
 
-surface::DeviceSnapshot refresh_failed(std::string_view why) {
+model::DeviceSnapshot refresh_failed(std::string_view why) {
     return failed_snapshot("the refresh failed: " + std::string(why));
 }
 
-FailureAnswer<SurfaceMessage> edit_failed_for(const surface::ScannedPage& page, const surface::EditRequest& request) {
+FailureAnswer<SurfaceMessage> edit_failed_for(const model::ScannedPage& page, const EditRequest& request) {
     return [encoded = page.encoded, kind = request.kind](std::string_view why) -> SurfaceMessage {
         return msg::PageEditFinished{encoded, kind,
                                      std::unexpected("could not update the scanned page: " + std::string(why))};
@@ -93,7 +93,7 @@ bool start_print_document(MessageSender sender, std::string queue, std::filesyst
                          std::move(document), copies, two_sided, std::move(texts)));
 }
 
-bool start_save_scanned_file(MessageSender sender, std::filesystem::path target, surface::SharedBytes bytes,
+bool start_save_scanned_file(MessageSender sender, std::filesystem::path target, model::SharedBytes bytes,
                              OutcomeTexts texts) {
     return spawn_job("vask-save-scanned-page", job(save_scanned_file, std::move(sender), failure_notice(texts),
                                                    std::move(target), std::move(bytes), std::move(texts)));
@@ -104,13 +104,13 @@ bool start_discovery(MessageSender sender) {
 }
 
 bool start_scan(MessageSender sender, std::string scanner_id, std::string language_code, std::string language_name,
-                surface::ScanSettings settings) {
+                model::ScanSettings settings) {
     return spawn_job("vask-scan-document", job(run_scan, std::move(sender), scan_failed, std::move(scanner_id),
                                                std::move(language_code), std::move(language_name), settings));
 }
 
-bool start_recognition(MessageSender sender, std::string language, surface::SharedBytes rgba,
-                       surface::SharedBytes encoded, std::uint32_t width, std::uint32_t height) {
+bool start_recognition(MessageSender sender, std::string language, model::SharedBytes rgba,
+                       model::SharedBytes encoded, std::uint32_t width, std::uint32_t height) {
     return spawn_job("vask-recognize-scanned-page",
                      job(run_recognition, std::move(sender), recognition_failed_for(encoded), std::move(language),
                          std::move(rgba), std::move(encoded), width, height));
@@ -125,12 +125,12 @@ bool start_refresh(RefreshSender sender) {
     return spawn_job("vask-pagewell-refresh", job(run_refresh, std::move(sender), refresh_failed));
 }
 
-bool start_page_edit(MessageSender sender, surface::ScannedPage page, surface::EditRequest request) {
+bool start_page_edit(MessageSender sender, model::ScannedPage page, EditRequest request) {
     return spawn_job("vask-edit-scanned-page",
                      job(run_page_edit, std::move(sender), edit_failed_for(page, request), std::move(page), request));
 }
 
-bool start_save_document(MessageSender sender, std::filesystem::path target, std::vector<surface::ScannedPage> pages,
+bool start_save_document(MessageSender sender, std::filesystem::path target, std::vector<model::ScannedPage> pages,
                          OutcomeTexts texts) {
     return spawn_job("vask-save-scanned-page", job(run_save_document, std::move(sender), document_save_failed(texts),
                                                    std::move(target), std::move(pages), std::move(texts)));
