@@ -9,10 +9,10 @@
 
 namespace pagewell::surface {
 
+using hostops::printing::JobState;
 using vask_actions::resource::ActionSpec;
 using vask_actions::resource::ExecutionKind;
 using vask_actions::resource::Resource;
-namespace job_state = hostops::printing::job_state;
 
 namespace {
 
@@ -94,10 +94,10 @@ Resource printer_resource(const PrintQueue& queue) {
 Resource job_resource(const PrintJob& job) {
     Resource resource("pagewell.job." + hex_encode(job.id), "pagewell.job", screens::job_title(job));
     add_action(resource, "open-queue", "Open queue", kView, "queue");
-    if (job.state <= job_state::NeedsAttention) {
+    if (job.is_active_job()) {
         add_action(resource, "cancel", "Cancel document", kCommand, with_argument("cancel", job.id));
     }
-    if (job.state >= job_state::NeedsAttention && job.state <= job_state::Failed) {
+    if (job.state >= JobState::NeedsAttention && job.state <= JobState::Failed) {
         add_action(resource, "retry", "Print again", kCommand, with_argument("retry", job.id));
     }
     return resource;

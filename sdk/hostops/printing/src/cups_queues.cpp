@@ -124,7 +124,7 @@ Result<std::vector<PrintQueue>> cups_queues() {
         PrintQueue q = std::move(entries[i].queue);
         if (const auto device = checks[i].get()) {
             q.responded = q.responded && device->responded;
-            if (!q.responded && q.state != QueueState::Paused) q.state = QueueState::Unreachable;
+            q.state = queue_state_from_ipp(entries[i].ipp_state, q.responded);
             if (!q.supplies && device->supplies) q.supplies = device->supplies;
         }
         out.push_back(std::move(q));
