@@ -10,6 +10,7 @@
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/column.hpp"
@@ -19,11 +20,6 @@
 namespace pagewell::screens {
 
 using surface::PrintQueue;
-using vask_ui::widget::card::Card;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::container::Container;
-using vask_ui::widget::scrollable::Scrollable;
-namespace msg = surface::msg;
 
 namespace {
 
@@ -153,9 +149,7 @@ BoxedWidget device_help_view(const surface::DeviceSnapshot& snapshot, const Mess
         screen = std::move(screen).push(capped(printer_card(queue, sender))).push(gap(12));
     }
     screen = std::move(screen).push(capped(scanner_card(scanner_count, sender))).push(gap(12));
-    screen.stretch = 1;
-    screen.inset = screen_inset;
-    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), page_width_narrow);
+    return scrolling_page(std::move(screen), page_width_narrow);
 }
 
 }  // namespace pagewell::screens

@@ -1,15 +1,16 @@
 #include "screens/queue_view.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <vector>
 
 #include "screens/banners.hpp"
 #include "screens/headers.hpp"
+#include "screens/job_cards.hpp"
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card_grid.hpp"
@@ -23,26 +24,16 @@ namespace pagewell::screens {
 
 using hostops::printing::JobState;
 using surface::PrintJob;
-using vask_ui::widget::banner::Banner;
-using vask_ui::widget::card::Card;
-using vask_ui::widget::card::CardGrid;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::page_preview::PagePreview;
-using vask_ui::widget::progress_bar::ProgressBar;
-using vask_ui::widget::row::Row;
-using vask_ui::widget::scrollable::Scrollable;
-namespace job_state = hostops::printing::job_state;
-namespace msg = surface::msg;
 
 namespace {
 
 constexpr double kCardColumnWidth = 330.0;
 
 bool offers_retry(JobState state) {
-    return state == job_state::NeedsAttention || state == job_state::Canceled || state == job_state::Failed;
+    return state == JobState::NeedsAttention || state == JobState::Canceled || state == JobState::Failed;
 }
 
-bool offers_cancel(JobState state) { return state != job_state::Canceled && state != job_state::Printed; }
+bool offers_cancel(JobState state) { return state != JobState::Canceled && state != JobState::Printed; }
 
 Row job_buttons(const PrintJob& job, const MessageSender& sender, const std::optional<std::string>& pending_cancel) {
     Row row;
@@ -61,18 +52,6 @@ Row job_buttons(const PrintJob& job, const MessageSender& sender, const std::opt
     return row;
 }
 
-// The page being printed: one past the pages done, within the document.
-PagePreview page_tile(const PrintJob& job) {
-    const std::uint32_t count = job.pages_total ? std::max<std::uint32_t>(*job.pages_total, 1) : 1;
-    std::uint32_t current = 1;
-    if (job.pages_done) {
-        const std::uint32_t next =
-            *job.pages_done == std::numeric_limits<std::uint32_t>::max() ? *job.pages_done : *job.pages_done + 1;
-        current = std::min(next, count);
-    }
-    return PagePreview("Queued document", current, count);
-}
-
 BoxedWidget job_card(const PrintJob& job, const MessageSender& sender,
                      const std::optional<std::string>& pending_cancel) {
     const std::optional<std::uint8_t> percent = job.progress_percent();
@@ -85,20 +64,19 @@ BoxedWidget job_card(const PrintJob& job, const MessageSender& sender,
                          .push(gap(10))
                          .push(job_buttons(job, sender, pending_cancel));
     details.stretch = 1;
-    Row body = Row().push(page_tile(job)).push(expanding(std::make_unique<Column>(std::move(details))));
-    body.spacing = 16.0;
-    return std::make_unique<Card>(vask_ui::widget::surface_card(job_title(job), std::make_unique<Row>(std::move(body))));
+    return titled_job_card(job, printing_page_tile("Queued document", job),
+                           std::make_unique<Column>(std::move(details)));
 }
 
 }  // namespace
 
 std::string queue_state_label(JobState state) {
     switch (state) {
-        case job_state::Waiting: return "Waiting";
-        case job_state::NeedsAttention: return "Needs attention";
-        case job_state::Canceled: return "Canceled";
-        case job_state::Failed: return "Could not print";
-        case job_state::Printed: return "Printed";
+        case JobState::Waiting: return "Waiting";
+        case JobState::NeedsAttention: return "Needs attention";
+        case JobState::Canceled: return "Canceled";
+        case JobState::Failed: return "Could not print";
+        case JobState::Printed: return "Printed";
         default: return "In progress";
     }
 }
@@ -135,10 +113,7 @@ BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSen
         screen = std::move(screen).push(vask_ui::widget::surface_card(
             std::string("Nothing waiting"), body_text("New documents will appear here as soon as an app sends them.")));
     }
-    screen.stretch = 1;
-    screen.inset = screen_inset;
-
-    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), page_width_narrow);
+    return scrolling_page(std::move(screen), page_width_narrow);
 }
 
 }  // namespace pagewell::screens

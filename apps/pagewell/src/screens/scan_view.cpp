@@ -6,13 +6,18 @@
 #include "screens/headers.hpp"
 #include "screens/layout.hpp"
 #include "screens/scan_modes.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/scrollable.hpp"
 
 namespace pagewell::screens {
 
-using vask_ui::widget::column::Column;
-using vask_ui::widget::scrollable::Scrollable;
+Column card_column() {
+    Column column;
+    column.stretch = 1;
+    column.fill_width = 1;
+    return column;
+}
 
 BoxedWidget scan_view(const surface::DeviceSnapshot& snapshot, const std::optional<std::string>& chosen_scanner,
                       const vask_ui::widget::LocalState<std::uint64_t>& resolution_index,

@@ -3,17 +3,13 @@
 #include <memory>
 
 #include "screens/blocks.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/progress_bar.hpp"
 #include "vask_ui/widget/row.hpp"
 
 namespace pagewell::screens {
-
-using vask_ui::widget::card::Card;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::progress_bar::ProgressBar;
-using vask_ui::widget::row::Row;
 
 namespace {
 
