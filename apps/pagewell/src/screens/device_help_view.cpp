@@ -88,12 +88,12 @@ BoxedWidget printer_card(const PrintQueue& queue, const MessageSender& sender) {
                                                  ? "The printer answered the latest status check."
                                                  : "Live details are unavailable. The printer may be asleep or "
                                                    "disconnected."));
-    const std::size_t conditions = std::min(queue.state_reasons.size(), help_condition_limit);
+    const std::size_t conditions = std::min(queue.state_reasons.size(), kHelpConditionLimit);
     for (std::size_t i = 0; i < conditions; ++i) {
         column = std::move(column).push(gap(8)).push(body_text(condition_advice(queue.state_reasons[i])));
     }
     if (queue.supplies) {
-        const std::size_t looked_at = std::min(queue.supplies->size(), help_supply_limit);
+        const std::size_t looked_at = std::min(queue.supplies->size(), kHelpSupplyLimit);
         for (std::size_t i = 0; i < looked_at; ++i) {
             const hostops::printing::SupplyLevel& supply = (*queue.supplies)[i];
             if (!supply.level) continue;

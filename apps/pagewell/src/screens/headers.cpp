@@ -22,14 +22,14 @@ BoxedWidget page_header(std::string_view title, std::string_view subtitle, const
     Column header = Column()
                         .push(icon_button("pagewell.back", "Pagewell", icon::kBack, sender, msg::ShowDashboard{}))
                         .push(gap(kGapUnderBack))
-                        .push(heading_text(title, screen_title_size))
+                        .push(heading_text(title, kScreenTitleSize))
                         .push(secondary_text(subtitle));
     return std::make_unique<Column>(std::move(header));
 }
 
 BoxedWidget app_header(std::string_view subtitle) {
     Container title_block = Container().with_child(
-        Column().push(heading_text("Pagewell", screen_title_size)).push(secondary_text(subtitle)));
+        Column().push(heading_text("Pagewell", kScreenTitleSize)).push(secondary_text(subtitle)));
     title_block.min_width = kTitleBlockMinWidth;
     title_block.expand = 1;
 

@@ -71,7 +71,7 @@ BoxedWidget history_view(const surface::DeviceSnapshot& snapshot, const MessageS
         screen = std::move(screen).push(std::move(*problem)).push(gap(14));
     }
     if (!finished.empty()) {
-        const std::size_t shown = std::min(finished.size(), history_job_limit);
+        const std::size_t shown = std::min(finished.size(), kHistoryJobLimit);
         for (std::size_t i = 0; i < shown; ++i) {
             Container box = Container().with_child(history_card(*finished[i], sender));
             box.max_width = kCardMaxWidth;

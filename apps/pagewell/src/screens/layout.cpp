@@ -37,7 +37,7 @@ BoxedWidget page_frame(BoxedWidget child, float max_width) {
 
 BoxedWidget scrolling_page(Column screen, float max_width) {
     screen.stretch = 1;
-    screen.inset = screen_inset;
+    screen.inset = kScreenInset;
     return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), max_width);
 }
 

@@ -16,7 +16,7 @@ inline constexpr float page_width_narrow = 920.0f;
 inline constexpr float page_width_wide = 1120.0f;
 
 // Room between a screen's content and the window's edges.
-inline constexpr double screen_inset = 24.0;
+inline constexpr double kScreenInset = 24.0;
 
 // An empty box of the given height: every vertical space between stacked pieces.
 BoxedWidget gap(float height);

@@ -170,7 +170,7 @@ BoxedWidget print_document_view(const std::expected<std::vector<hostops::printin
                       .push(gap(8))
                       .push(std::move(footer));
     page.stretch = 1;
-    page.inset = screen_inset;
+    page.inset = kScreenInset;
 
     return page_frame(std::make_unique<Column>(std::move(page)), page_width_wide);
 }

@@ -84,7 +84,7 @@ std::string queue_state_label(JobState state) {
 bool asks_to_confirm(const surface::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel) {
     // The warning goes with a card that offers "Confirm cancel", never on its own.
     if (!pending_cancel || !snapshot.jobs) return false;
-    const std::size_t shown = std::min(snapshot.jobs->size(), queue_job_limit);
+    const std::size_t shown = std::min(snapshot.jobs->size(), kQueueJobLimit);
     return std::any_of(snapshot.jobs->begin(), snapshot.jobs->begin() + static_cast<std::ptrdiff_t>(shown),
                        [&](const PrintJob& job) { return job.id == *pending_cancel && offers_cancel(job.state); });
 }
@@ -104,7 +104,7 @@ BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSen
 
     if (snapshot.jobs && !snapshot.jobs->empty()) {
         std::vector<BoxedWidget> cards;
-        const std::size_t shown = std::min(snapshot.jobs->size(), queue_job_limit);
+        const std::size_t shown = std::min(snapshot.jobs->size(), kQueueJobLimit);
         for (std::size_t i = 0; i < shown; ++i) cards.push_back(job_card((*snapshot.jobs)[i], sender, pending_cancel));
         CardGrid grid(std::move(cards));
         grid.min_column_width = kCardColumnWidth;

@@ -12,7 +12,7 @@
 namespace pagewell::screens {
 
 // At most this many documents are shown, the first of the list.
-inline constexpr std::size_t queue_job_limit = 24;
+inline constexpr std::size_t kQueueJobLimit = 24;
 
 // The queue screen's word for a job's state.
 std::string queue_state_label(hostops::printing::JobState state);

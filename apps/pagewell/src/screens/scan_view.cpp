@@ -46,7 +46,7 @@ BoxedWidget scan_view(const surface::DeviceSnapshot& snapshot, const std::option
                                       message_tx);
     }
     screen.stretch = 1;
-    screen.inset = screen_inset;
+    screen.inset = kScreenInset;
     // No page frame: the scan screen uses the whole width, and the scroll view is its root.
     return std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen)));
 }

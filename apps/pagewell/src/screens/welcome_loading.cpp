@@ -28,7 +28,7 @@ BoxedWidget loading_view() {
                         .push(app_header("Checking printers and documents"))
                         .push(gap(32))
                         .push(card("Getting things ready", std::make_unique<Column>(std::move(body))));
-    screen.inset = screen_inset;
+    screen.inset = kScreenInset;
     return std::make_unique<Column>(std::move(screen));
 }
 
@@ -50,7 +50,7 @@ BoxedWidget welcome_view() {
             .push(card("Already have a document?",
                        body_text("Open it and choose Print, or drop it here to preview pages and finishing options "
                                  "before anything is sent.")));
-    screen.inset = screen_inset;
+    screen.inset = kScreenInset;
     return std::make_unique<Column>(std::move(screen));
 }
 

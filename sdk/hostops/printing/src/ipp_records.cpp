@@ -154,10 +154,10 @@ std::string submitted_text(std::time_t when, std::time_t now) {
     };
     if (same_day(w, n)) return "today";
     if (same_day(w, y)) return "yesterday";
-    static constexpr std::array<const char*, 12> months = {
+    static constexpr std::array<const char*, 12> kMonths = {
         "January", "February", "March", "April", "May", "June",
         "July", "August", "September", "October", "November", "December"};
-    return std::to_string(w.tm_mday) + " " + months[static_cast<std::size_t>(w.tm_mon) % 12] + " " +
+    return std::to_string(w.tm_mday) + " " + kMonths[static_cast<std::size_t>(w.tm_mon) % 12] + " " +
            std::to_string(w.tm_year + 1900);
 }
 
