@@ -29,15 +29,11 @@ namespace {
 
 constexpr double kCardColumnWidth = 330.0;
 
-bool offers_retry(JobState state) {
-    return state == JobState::NeedsAttention || state == JobState::Canceled || state == JobState::Failed;
-}
-
 bool offers_cancel(JobState state) { return state != JobState::Canceled && state != JobState::Printed; }
 
 Row job_buttons(const PrintJob& job, const MessageSender& sender, const std::optional<std::string>& pending_cancel) {
     Row row;
-    if (offers_retry(job.state)) {
+    if (job_offers_retry(job.state)) {
         row = std::move(row).push(action_button("pagewell.job.retry", "Try again", sender, msg::RetryJob{job.id}));
     }
     if (offers_cancel(job.state)) {
@@ -69,6 +65,10 @@ BoxedWidget job_card(const PrintJob& job, const MessageSender& sender,
 }
 
 }  // namespace
+
+bool job_offers_retry(JobState state) {
+    return state == JobState::NeedsAttention || state == JobState::Canceled || state == JobState::Failed;
+}
 
 std::string queue_state_label(JobState state) {
     switch (state) {

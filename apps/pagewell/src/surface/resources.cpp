@@ -4,12 +4,12 @@
 
 #include "screens/labels.hpp"
 #include "screens/printer_controls_view.hpp"
+#include "screens/queue_view.hpp"
 #include "surface/pagewell.hpp"
 #include "vask_ui/widget/button_binding.hpp"
 
 namespace pagewell::surface {
 
-using hostops::printing::JobState;
 using vask_actions::resource::ActionSpec;
 using vask_actions::resource::ExecutionKind;
 using vask_actions::resource::Resource;
@@ -97,7 +97,7 @@ Resource job_resource(const PrintJob& job) {
     if (job.is_active_job()) {
         add_action(resource, "cancel", "Cancel document", kCommand, with_argument("cancel", job.id));
     }
-    if (job.state >= JobState::NeedsAttention && job.state <= JobState::Failed) {
+    if (screens::job_offers_retry(job.state)) {
         add_action(resource, "retry", "Print again", kCommand, with_argument("retry", job.id));
     }
     return resource;
