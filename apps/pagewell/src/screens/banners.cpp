@@ -46,8 +46,7 @@ std::optional<BoxedWidget> service_problem_banner(const std::vector<std::string>
     if (areas.empty()) return std::nullopt;
     const std::string body = "Pagewell couldn't get " + joined_with_or(areas) +
                              " right now. Your saved devices and documents have not been removed.";
-    BoxedWidget retry =
-        icon_button("pagewell.service.retry", "Try again", icon::kAgain, sender, surface::msg::Refresh{});
+    BoxedWidget retry = icon_button("pagewell.service.retry", "Try again", icon::kAgain, sender, msg::Refresh{});
     return std::make_unique<vask_ui::widget::card::Card>(
         vask_ui::widget::surface_card(problem_title(areas), std::move(retry), body_text(body)));
 }
