@@ -17,7 +17,7 @@
 
 namespace pagewell::screens {
 
-using surface::DiscoveredPrinter;
+using model::DiscoveredPrinter;
 
 namespace {
 

@@ -33,7 +33,7 @@ std::string joined_with_or(const std::vector<std::string>& areas) {
 
 }  // namespace
 
-BoxedWidget banner_view(const surface::Notice& notice) {
+BoxedWidget banner_view(const model::Notice& notice) {
     // Notices carry file and printer names from outside; their controls are not shown.
     const std::string title = printable_text(notice.title);
     Banner banner = (notice.success ? Banner::success(title) : Banner::error(title))

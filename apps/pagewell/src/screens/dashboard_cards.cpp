@@ -10,7 +10,7 @@
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
 #include "screens/widget_names.hpp"
-#include "surface/dashboard_card.hpp"
+#include "surface/card/dashboard_card.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/container.hpp"
 #include "vask_ui/widget/icon.hpp"
@@ -24,7 +24,7 @@ constexpr float kCardTitleSize = 18.0f;
 constexpr float kPrinterIconSize = 34.0f;
 
 // Supplies that report no level say nothing about how much is left.
-std::optional<std::uint8_t> lowest_supply(const surface::PrintQueue& queue) {
+std::optional<std::uint8_t> lowest_supply(const model::PrintQueue& queue) {
     if (!queue.supplies) return std::nullopt;
     std::optional<std::uint8_t> lowest;
     for (const auto& supply : *queue.supplies) {
@@ -48,7 +48,7 @@ BoxedWidget dashboard_card(std::string_view title, BoxedWidget body, BoxedWidget
     return std::make_unique<surface::DashboardCard>(std::make_unique<Container>(std::move(box)));
 }
 
-BoxedWidget printer_tile(const surface::PrintQueue& queue, const MessageSender& sender) {
+BoxedWidget printer_tile(const model::PrintQueue& queue, const MessageSender& sender) {
     Column details = Column().push(body_text(printer_status_label(queue))).push(gap(10));
     if (const std::optional<std::uint8_t> lowest = lowest_supply(queue)) {
         details = std::move(details).push(supply_row("Lowest supply", std::to_string(*lowest) + "% remaining",

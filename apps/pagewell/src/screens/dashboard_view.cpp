@@ -28,7 +28,7 @@
 namespace pagewell::screens {
 
 using hostops::printing::JobState;
-using surface::PrintJob;
+using model::PrintJob;
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr float kSectionTitleSize = 19.0f;
 constexpr float kJobDetailsMinWidth = 260.0f;
 constexpr float kScanIconSize = 30.0f;
 
-std::vector<const PrintJob*> active_jobs(const surface::DeviceSnapshot& snapshot) {
+std::vector<const PrintJob*> active_jobs(const model::DeviceSnapshot& snapshot) {
     std::vector<const PrintJob*> active;
     if (!snapshot.jobs) return active;
     for (const PrintJob& job : *snapshot.jobs) {
@@ -47,7 +47,7 @@ std::vector<const PrintJob*> active_jobs(const surface::DeviceSnapshot& snapshot
     return active;
 }
 
-std::string status_line(const surface::DeviceSnapshot& snapshot, std::size_t active) {
+std::string status_line(const model::DeviceSnapshot& snapshot, std::size_t active) {
     if (!snapshot.queues || !snapshot.jobs || !snapshot.scanners) return "Some information needs refreshing";
     if (active == 0) return "Everything is ready";
     if (active == 1) return "One document is active";
@@ -98,7 +98,7 @@ BoxedWidget current_document_card(const PrintJob& job, const MessageSender& send
                           std::make_unique<Column>(std::move(actions)));
 }
 
-Column printers_section(Column page, const std::vector<surface::PrintQueue>& queues, const MessageSender& sender) {
+Column printers_section(Column page, const std::vector<model::PrintQueue>& queues, const MessageSender& sender) {
     Column heading = Column()
                          .push(heading_text("Your printers", kSectionTitleSize))
                          .push(gap(8))
@@ -112,7 +112,7 @@ Column printers_section(Column page, const std::vector<surface::PrintQueue>& que
     }
     Column tiles;
     tiles.stretch = 1;
-    for (const surface::PrintQueue& queue : queues) {
+    for (const model::PrintQueue& queue : queues) {
         tiles = std::move(tiles).push(printer_tile(queue, sender)).push(gap(14));
     }
     return std::move(page).push(std::move(tiles));
@@ -124,7 +124,7 @@ BoxedWidget plain_box(BoxedWidget child) {
     return std::make_unique<Container>(std::move(box));
 }
 
-BoxedWidget help_cards(const surface::DeviceSnapshot& snapshot, const MessageSender& sender) {
+BoxedWidget help_cards(const model::DeviceSnapshot& snapshot, const MessageSender& sender) {
     Column cards;
     cards.stretch = 1;
     if (snapshot.jobs) {
@@ -146,9 +146,8 @@ BoxedWidget help_cards(const surface::DeviceSnapshot& snapshot, const MessageSen
 
 }  // namespace
 
-BoxedWidget dashboard_view(const surface::DeviceSnapshot& snapshot, const surface::Pagewell& surface,
-                           const std::optional<surface::Notice>& notice) {
-    const MessageSender& sender = surface.message_tx;
+BoxedWidget dashboard_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender,
+                           const std::optional<model::Notice>& notice) {
     const std::vector<const PrintJob*> active = active_jobs(snapshot);
 
     Column page = Column().push(header(status_line(snapshot, active.size()), sender)).push(gap(20));

@@ -19,7 +19,7 @@
 
 namespace pagewell::screens {
 
-using surface::PrintQueue;
+using model::PrintQueue;
 
 namespace {
 
@@ -54,7 +54,7 @@ std::string counted(std::size_t count, std::string_view noun) {
 }
 
 Column summary_column(const std::vector<PrintQueue>& queues, std::size_t scanner_count,
-                      const surface::DeviceSnapshot& snapshot, const MessageSender& sender) {
+                      const model::DeviceSnapshot& snapshot, const MessageSender& sender) {
     const auto responded = static_cast<std::size_t>(
         std::count_if(queues.begin(), queues.end(), [](const PrintQueue& q) { return q.responded; }));
     const auto reporting = static_cast<std::size_t>(std::count_if(
@@ -131,7 +131,7 @@ std::string condition_advice(std::string_view keyword) {
     return "The printer reported a condition that may need attention.";
 }
 
-BoxedWidget device_help_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender) {
+BoxedWidget device_help_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender) {
     static const std::vector<PrintQueue> no_queues;
     const std::vector<PrintQueue>& queues = snapshot.queues ? *snapshot.queues : no_queues;
     const std::size_t scanner_count = snapshot.scanners ? snapshot.scanners->size() : 0;

@@ -22,7 +22,7 @@
 namespace pagewell::screens {
 
 using hostops::printing::JobState;
-using surface::PrintJob;
+using model::PrintJob;
 
 namespace {
 
@@ -37,7 +37,7 @@ BoxedWidget history_card(const PrintJob& job, const MessageSender& sender) {
                                  job.submitted))
             .push(gap(12))
             .push(primary_icon_button("pagewell.history.repeat." + job.id, "Print again", icon::kAgain, sender,
-                                      surface::msg::RetryJob{job.id}));
+                                      model::msg::RetryJob{job.id}));
     return titled_job_card(job, PagePreview("Printed document", pages, pages),
                            std::make_unique<Column>(std::move(details)));
 }
@@ -57,7 +57,7 @@ std::string history_page_text(std::optional<std::uint32_t> pages_total) {
     return std::to_string(*pages_total) + (*pages_total == 1 ? " page" : " pages");
 }
 
-BoxedWidget history_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender) {
+BoxedWidget history_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender) {
     std::vector<const PrintJob*> finished;
     if (snapshot.jobs) {
         for (const PrintJob& job : *snapshot.jobs) {

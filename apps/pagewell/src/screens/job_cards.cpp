@@ -11,11 +11,11 @@
 
 namespace pagewell::screens {
 
-std::uint32_t tile_page_count(const surface::PrintJob& job) {
+std::uint32_t tile_page_count(const model::PrintJob& job) {
     return job.pages_total ? std::max<std::uint32_t>(*job.pages_total, 1) : 1;
 }
 
-PagePreview printing_page_tile(std::string_view label, const surface::PrintJob& job) {
+PagePreview printing_page_tile(std::string_view label, const model::PrintJob& job) {
     const std::uint32_t count = tile_page_count(job);
     std::uint32_t current = 1;
     if (job.pages_done) {
@@ -26,7 +26,7 @@ PagePreview printing_page_tile(std::string_view label, const surface::PrintJob& 
     return PagePreview(label, current, count);
 }
 
-BoxedWidget titled_job_card(const surface::PrintJob& job, PagePreview tile, BoxedWidget details) {
+BoxedWidget titled_job_card(const model::PrintJob& job, PagePreview tile, BoxedWidget details) {
     Row body = Row().push(std::move(tile)).push(expanding(std::move(details)));
     body.spacing = 16.0;
     return std::make_unique<Card>(

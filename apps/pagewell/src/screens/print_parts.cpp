@@ -7,10 +7,10 @@
 
 namespace pagewell::screens {
 
-std::vector<vask_ui::widget::dropdown::DropdownOption> printer_option(const std::vector<surface::PrintQueue>& queues) {
+std::vector<vask_ui::widget::dropdown::DropdownOption> printer_option(const std::vector<model::PrintQueue>& queues) {
     std::vector<vask_ui::widget::dropdown::DropdownOption> options;
     options.reserve(queues.size());
-    for (const surface::PrintQueue& queue : queues) {
+    for (const model::PrintQueue& queue : queues) {
         options.push_back({display_name(queue.name) + " (" + printer_status_label(queue) + ")", queue.name});
     }
     return options;

@@ -23,7 +23,7 @@
 namespace pagewell::screens {
 
 using hostops::printing::JobState;
-using surface::PrintJob;
+using model::PrintJob;
 
 namespace {
 
@@ -81,7 +81,7 @@ std::string queue_state_label(JobState state) {
     }
 }
 
-bool asks_to_confirm(const surface::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel) {
+bool asks_to_confirm(const model::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel) {
     // The warning goes with a card that offers "Confirm cancel", never on its own.
     if (!pending_cancel || !snapshot.jobs) return false;
     const std::size_t shown = std::min(snapshot.jobs->size(), kQueueJobLimit);
@@ -89,8 +89,8 @@ bool asks_to_confirm(const surface::DeviceSnapshot& snapshot, const std::optiona
                        [&](const PrintJob& job) { return job.id == *pending_cancel && offers_cancel(job.state); });
 }
 
-BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender,
-                       const std::optional<std::string>& pending_cancel, const std::optional<surface::Notice>& notice) {
+BoxedWidget queue_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender,
+                       const std::optional<std::string>& pending_cancel, const std::optional<model::Notice>& notice) {
     Column screen = Column().push(page_header("Print queue", "Every document, in one place", sender)).push(gap(20));
     if (notice) screen = std::move(screen).push(banner_view(*notice)).push(gap(14));
     if (std::optional<BoxedWidget> problem = service_problem_banner(failed_areas(snapshot, false, true, false), sender)) {

@@ -51,7 +51,7 @@ Column scanner_column(const CaptureInputs& inputs, const MessageSender& sender) 
         return std::move(column).push(
             body_text("No scanner is available. Check its cable or network connection, then refresh Pagewell."));
     }
-    for (const surface::ScannerDevice& scanner : *scanners) {
+    for (const model::ScannerDevice& scanner : *scanners) {
         const bool chosen = inputs.chosen_scanner && *inputs.chosen_scanner == scanner.id;
         column = std::move(column).push(action_button("pagewell.scan.device",
                                                       chosen ? "Selected: " + scanner.name : scanner.name, sender,
@@ -61,7 +61,7 @@ Column scanner_column(const CaptureInputs& inputs, const MessageSender& sender) 
 }
 
 template <class Value, std::size_t N>
-std::vector<std::string> labels_of(const std::array<surface::ScanOption<Value>, N>& options) {
+std::vector<std::string> labels_of(const std::array<model::ScanOption<Value>, N>& options) {
     std::vector<std::string> labels;
     for (const auto& option : options) labels.emplace_back(option.label);
     return labels;
@@ -77,13 +77,13 @@ ToggleGroup segmented_control(const Setting& setting) {
 Column settings_column(const CaptureInputs& inputs) {
     const std::array<Setting, 4> settings{{
         {"Quality", "pagewell.scan.resolution", "pagewell.scan.resolution.select",
-         labels_of(surface::kResolutionOptions), inputs.resolution_index},
-        {"Appearance", "pagewell.scan.color", "pagewell.scan.color.select", labels_of(surface::kColorOptions),
+         labels_of(model::kResolutionOptions), inputs.resolution_index},
+        {"Appearance", "pagewell.scan.color", "pagewell.scan.color.select", labels_of(model::kColorOptions),
          inputs.color_index},
-        {"Paper source", "pagewell.scan.source", "pagewell.scan.source.select", labels_of(surface::kSourceOptions),
+        {"Paper source", "pagewell.scan.source", "pagewell.scan.source.select", labels_of(model::kSourceOptions),
          inputs.source_index},
         {"Text language", "pagewell.scan.language", "pagewell.scan.language.select",
-         labels_of(surface::kLanguageOptions), inputs.language_index},
+         labels_of(model::kLanguageOptions), inputs.language_index},
     }};
     Column column = card_column();
     for (std::size_t i = 0; i < settings.size(); ++i) {

@@ -3,7 +3,7 @@
 // The toolkit's widget types and the surface's messages under the short names that the screens
 // build with. For the screens' own sources; headers spell the names out.
 
-#include "surface/message.hpp"
+#include "model/message.hpp"
 #include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/card_grid.hpp"
@@ -31,6 +31,6 @@ using vask_ui::widget::progress_bar::ProgressBar;
 using vask_ui::widget::row::Row;
 using vask_ui::widget::scrollable::Scrollable;
 using vask_ui::widget::spacer::Spacer;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 }  // namespace pagewell::screens

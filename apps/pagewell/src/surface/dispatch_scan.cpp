@@ -12,9 +12,9 @@ namespace {
 
 ScanSettings settings_for(std::uint64_t resolution, std::uint64_t color, std::uint64_t source) {
     ScanSettings settings;
-    settings.dpi = option_value(kResolutionOptions, resolution, kDefaultResolutionIndex);
-    settings.color_mode = option_value(kColorOptions, color);
-    settings.paper_source = option_value(kSourceOptions, source);
+    settings.dpi = model::option_value(model::kResolutionOptions, resolution, model::kDefaultResolutionIndex);
+    settings.color_mode = model::option_value(model::kColorOptions, color);
+    settings.paper_source = model::option_value(model::kSourceOptions, source);
     return settings;
 }
 
