@@ -27,7 +27,7 @@ protected:
             return false;
         });
         surface->snapshot = snapshot_of({queue_named("Office_laser-2", true)},
-                                        {job_with("Office_laser-2-7", "Office_laser-2", hp::job_state::Waiting)},
+                                        {job_with("Office_laser-2-7", "Office_laser-2", hp::JobState::Waiting)},
                                         {{"scan:1", "Desk scanner"}});
     }
     void TearDown() override {
