@@ -70,14 +70,6 @@ void ProgressBar::draw(paint::Painter& painter, const theme::Theme& theme, doubl
     if (filled.width() > 0.0) painter.fill_rect(filled, theme.accent.with_alpha(theme.accent.a * opacity), track.height() / 2.0);
 }
 
-void ProgressBar::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                                     const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
-}
-
-void ProgressBar::collect_damage(std::vector<Rect>& damage) const {
-    if (needs_redraw()) damage.push_back(rect_);
-}
 
 bool ProgressBar::is_layout_dirty() const { return layout::is_all_zeros(rect_); }
 

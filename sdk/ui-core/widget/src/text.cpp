@@ -52,11 +52,6 @@ void Text::draw(paint::Painter& painter, const theme::Theme& theme, double, doub
     painter.text(rect_, content_, drawn, true);
 }
 
-void Text::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                              const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
-}
-
 AccessibilityDescription Text::accessibility() const {
     return AccessibilityDescription{3, Role::Text, content_, {}};
 }
