@@ -56,9 +56,8 @@ Size Button::measure(const LayoutContext& context) const {
 }
 
 LayoutRecord Button::build_layout() const {
-    LayoutRecord record;
+    LayoutRecord record = layout::measured_by(*this);
     record.min_height = min_height;
-    record.content = [this](const LayoutContext& context) { return measure(context); };
     return record;
 }
 

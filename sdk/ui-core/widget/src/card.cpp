@@ -23,11 +23,7 @@ Size Card::measure(const LayoutContext& context) const {
     return Size{inner.width + 2.0 * kPadding, inner.height + 2.0 * kPadding};
 }
 
-LayoutRecord Card::build_layout() const {
-    LayoutRecord record;
-    record.content = [this](const LayoutContext& context) { return measure(context); };
-    return record;
-}
+LayoutRecord Card::build_layout() const { return layout::measured_by(*this); }
 
 void Card::apply_layout(const Rect& rect, const LayoutContext& context) {
     rect_ = rect;

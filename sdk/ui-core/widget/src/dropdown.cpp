@@ -31,14 +31,7 @@ void Dropdown::sync() {
     if (state_ && !open_) value_ = state_->get();
 }
 
-LayoutRecord Dropdown::build_layout() const {
-    LayoutRecord record;
-    record.height = kHeight;
-    record.content = [](const LayoutContext& context) {
-        return Size{layout::is_finite(context.available.width) ? context.available.width : 240.0, kHeight};
-    };
-    return record;
-}
+LayoutRecord Dropdown::build_layout() const { return layout::full_width(kHeight, 240.0); }
 
 Rect Dropdown::option_rect(std::size_t index) const {
     const double top = rect_.y1 + 4.0 + static_cast<double>(index) * kHeight;

@@ -24,14 +24,7 @@ ProgressBar ProgressBar::with_label(std::string label) && {
     return std::move(*this);
 }
 
-LayoutRecord ProgressBar::build_layout() const {
-    LayoutRecord record;
-    record.height = kHeight;
-    record.content = [](const LayoutContext& context) {
-        return Size{layout::is_finite(context.available.width) ? context.available.width : 0.0, kHeight};
-    };
-    return record;
-}
+LayoutRecord ProgressBar::build_layout() const { return layout::full_width(kHeight, 0.0); }
 
 void ProgressBar::apply_layout(const Rect& rect, const LayoutContext&) {
     if (!(rect == rect_)) redraw_ = true;

@@ -38,11 +38,7 @@ Size Text::measure(const LayoutContext& context) const {
     return layout::text_size(context, content_, measured, context.available.width);
 }
 
-LayoutRecord Text::build_layout() const {
-    LayoutRecord record;
-    record.content = [this](const LayoutContext& context) { return measure(context); };
-    return record;
-}
+LayoutRecord Text::build_layout() const { return layout::measured_by(*this); }
 
 void Text::apply_layout(const Rect& rect, const LayoutContext&) { rect_ = rect; }
 

@@ -68,14 +68,15 @@ bool first_true(const Widget& widget, Ask ask) {
     return false;
 }
 
-// The first answer of the children other than not handled, passed on unchanged.
-template <typename Ask>
-std::optional<Outcome> first_taken(Widget& widget, Ask ask) {
+// The first answer of the children other than not handled, passed on unchanged; the widget's
+// own answer when every child declined.
+template <typename Ask, typename Own>
+Outcome children_first(Widget& widget, Ask ask, Own own) {
     for (Widget* child : widget.children_mut()) {
         Outcome answer = ask(*child);
         if (answer.kind != Outcome::Kind::NotHandled) return answer;
     }
-    return std::nullopt;
+    return own();
 }
 
 // The fold of needs_redraw and is_layout_dirty: a widget that visits no child answers true.
@@ -348,23 +349,18 @@ Outcome Widget::invoke_resource_operation_v2(std::uint8_t kind, std::string_view
 Outcome Widget::route_resource_operation(const DocumentContext& document, std::uint8_t kind,
                                          std::string_view operation, std::string_view payload,
                                          const Record& further) {
-    if (std::optional<Outcome> answer = first_taken(*this, [&](Widget& c) {
-            return c.route_resource_operation(document, kind, operation, payload, further);
-        })) {
-        return std::move(*answer);
-    }
-    return invoke_resource_operation_v2(kind, operation, payload, further);
+    return children_first(
+        *this, [&](Widget& c) { return c.route_resource_operation(document, kind, operation, payload, further); },
+        [&] { return invoke_resource_operation_v2(kind, operation, payload, further); });
 }
 
 Outcome Widget::start_resource_operation_with_document(const DocumentContext& document, std::uint8_t kind,
                                                        std::string_view operation, std::string_view payload,
                                                        const Record& further) {
-    if (std::optional<Outcome> answer = first_taken(*this, [&](Widget& c) {
-            return c.start_resource_operation_with_document(document, kind, operation, payload, further);
-        })) {
-        return std::move(*answer);
-    }
-    return route_resource_operation(document, kind, operation, payload, further);
+    return children_first(
+        *this,
+        [&](Widget& c) { return c.start_resource_operation_with_document(document, kind, operation, payload, further); },
+        [&] { return route_resource_operation(document, kind, operation, payload, further); });
 }
 
 std::optional<Record> Widget::find_in_children_123(const Record& first, std::uint8_t second, const Record& third,
