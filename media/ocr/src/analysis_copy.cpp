@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "media/ocr/straighten.hpp"
+#include "media/vips/start.hpp"
 #include "vips_support.hpp"
 
 namespace media::ocr {
@@ -25,7 +26,7 @@ detail::ImagePtr fit(detail::ImagePtr image, Size size) {
 GrayImage analysis_copy(const GrayImage& image) {
     const Size size = analysis_size(image.width, image.height);
     if (size.width == image.width && size.height == image.height) return image;
-    if (size.width == 0 || size.height == 0 || !detail::vips_ready()) return GrayImage(size.width, size.height);
+    if (size.width == 0 || size.height == 0 || !media::vips::started()) return GrayImage(size.width, size.height);
 
     // The source outlives every use of this view: the result is computed before returning.
     detail::ImagePtr view(vips_image_new_from_memory(image.pixels.data(), image.pixels.size(),

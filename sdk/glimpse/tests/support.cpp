@@ -7,16 +7,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "media/vips/image.hpp"
 #include "pagewell/testing/one_page_pdf.hpp"
 
 namespace glimpse::testing {
 
 namespace {
 
-struct Unref {
-    void operator()(VipsImage* i) const { g_object_unref(i); }
-};
-using Image = std::unique_ptr<VipsImage, Unref>;
+using Image = media::vips::ImagePtr;
 
 // Takes the output's address: the call that fills it must run before it is read.
 Image check(int rc, VipsImage** out) {
