@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "glimpse/generate.hpp"
+#include "media/vips/start.hpp"
 #include "pagewell/testing/hostile_files.hpp"
 #include "pagewell/testing/temp_dir.hpp"
 
@@ -84,7 +85,7 @@ const std::map<std::string, std::function<fs::path(const TempDir&)>>& cases() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (VIPS_INIT(argv[0]) != 0) return 1;
+    if (!media::vips::started()) return 1;
     std::vector<std::string> wanted(argv + 1, argv + argc);
     if (wanted.empty()) {
         for (const auto& [name, make] : cases()) wanted.push_back(name);

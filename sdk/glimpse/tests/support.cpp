@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "media/vips/image.hpp"
+#include "media/vips/start.hpp"
 #include "pagewell/testing/one_page_pdf.hpp"
 
 namespace glimpse::testing {
@@ -25,7 +26,7 @@ Image check(int rc, VipsImage** out) {
 }  // namespace
 
 std::vector<std::uint8_t> picture_file(int width, int height, const std::string& suffix, int bands) {
-    if (VIPS_INIT("glimpse-tests") != 0) throw std::runtime_error("vips did not start");
+    if (!media::vips::started()) throw std::runtime_error("vips did not start");
     VipsImage* out = nullptr;
     // White, with a dark square in the top-left quarter so that orientation shows.
     const bool alpha = bands == 2 || bands == 4;

@@ -111,12 +111,11 @@ void CairoPainter::text(const Rect& rect, std::string_view text, const TextStyle
     if (text.empty() || !std::isfinite(rect.x0) || !std::isfinite(rect.y0)) return;
     std::optional<double> width;
     if (std::isfinite(rect.width()) && rect.width() > 0.0) width = rect.width();
-    TextStyle shaped = style;
-    shaped.color = Color{};  // drawn in the source colour; one kept layout serves every colour
+    // Drawn in the source colour: the kept layout has none, so one serves every colour.
     text_layout::LayoutCache& cache = text_layout::LayoutCache::shared();
     std::lock_guard lock(cache.mutex());
     cache.fit_to(cr_);
-    PangoLayout* layout = cache.layout(text, shaped, width, wrap);
+    PangoLayout* layout = cache.layout(text, style, width, wrap);
     cairo_save(cr_);
     cairo_move_to(cr_, rect.x0, rect.y0);
     set_colour(cr_, style.color);

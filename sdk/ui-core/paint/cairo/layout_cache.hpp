@@ -45,7 +45,7 @@ public:
     std::size_t count() const { return entries_.size(); }
 
 private:
-    struct Key {
+    struct Key {  // a style's colour is no part of it: a layout holds none
         std::string text;
         double size = 0.0;
         std::uint8_t weight = 0;

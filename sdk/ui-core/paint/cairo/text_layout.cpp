@@ -95,7 +95,6 @@ namespace vask_ui::paint {
 Size PangoMeasurer::measure_text(std::string_view text, const TextStyle& style, std::optional<double> wrap_width) const {
     TextStyle measured = style;
     measured.align = TextAlign::Start;  // alignment moves lines, it never changes their size
-    measured.color = Color{};           // nor does colour, and the cache keeps one entry for all
     text_layout::LayoutCache& cache = text_layout::LayoutCache::shared();
     std::lock_guard lock(cache.mutex());
     return cache.size(text, measured, wrap_width, true);
