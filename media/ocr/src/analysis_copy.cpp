@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <cstring>
 
 #include "media/ocr/straighten.hpp"
+#include "media/vips/rgba.hpp"
 #include "media/vips/start.hpp"
 #include "vips_support.hpp"
 
@@ -46,14 +46,12 @@ GrayImage analysis_copy(const GrayImage& image) {
         vips_error_clear();
         return out;
     }
-    std::size_t bytes = 0;
-    void* data = vips_image_write_to_memory(fitted.get(), &bytes);
-    if (data == nullptr) {
+    auto pixels = media::vips::pixels_of(fitted.get());
+    if (!pixels) {
         vips_error_clear();
         return out;
     }
-    if (bytes == out.pixels.size()) std::memcpy(out.pixels.data(), data, bytes);
-    g_free(data);
+    if (pixels->size() == out.pixels.size()) std::copy(pixels->begin(), pixels->end(), out.pixels.begin());
     return out;
 }
 

@@ -125,9 +125,8 @@ std::expected<SharedBytes, std::string> encode_png(const Picture& picture) {
     std::size_t length = 0;
     if (vips_pngsave_buffer(image->get(), &buffer, &length, nullptr) != 0)
         return std::unexpected(update_failure("the page could not be encoded"));
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::uint8_t*>(buffer),
-                                                             static_cast<std::uint8_t*>(buffer) + length);
-    g_free(buffer);
+    const handles::GPtr<std::uint8_t> saved(static_cast<std::uint8_t*>(buffer));
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(saved.get(), saved.get() + length);
     return SharedBytes(std::move(bytes));
 }
 
