@@ -132,11 +132,7 @@ void CairoPainter::image(const Rect& dest, const std::uint8_t* rgba, std::uint32
     cairo_new_path(cr_);
     cairo_translate(cr_, dest.x0, dest.y0);
     cairo_scale(cr_, dest.width() / width, dest.height() / height);
-    cairo_set_source_surface(cr_, surface.get(), 0.0, 0.0);
-    cairo_pattern_t* pattern = cairo_get_source(cr_);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-    // Edge pixels are repeated outward so a scaled picture has no faded border.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    image_cache::set_scaled_source(cr_, surface.get());
     cairo_rectangle(cr_, 0.0, 0.0, width, height);
     cairo_fill(cr_);
     cairo_restore(cr_);

@@ -44,11 +44,7 @@ SurfacePtr make_scaled(const Pixels& rgba, std::uint32_t width, std::uint32_t he
         const ContextPtr owned(cairo_create(target.get()));
         cairo_t* cr = owned.get();
         cairo_scale(cr, static_cast<double>(device_width) / width, static_cast<double>(device_height) / height);
-        cairo_set_source_surface(cr, source.get(), 0.0, 0.0);
-        cairo_pattern_t* pattern = cairo_get_source(cr);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-        // Edge pixels are repeated outward so a scaled picture has no faded border.
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        set_scaled_source(cr, source.get());
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
     }
@@ -57,6 +53,14 @@ SurfacePtr make_scaled(const Pixels& rgba, std::uint32_t width, std::uint32_t he
 }
 
 }  // namespace
+
+void set_scaled_source(cairo_t* cr, cairo_surface_t* picture) {
+    cairo_set_source_surface(cr, picture, 0.0, 0.0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    // Edge pixels are repeated outward so a scaled picture has no faded border.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+}
 
 SurfacePtr argb_surface(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
     SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
