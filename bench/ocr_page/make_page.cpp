@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "media/vips/image.hpp"
+#include "media/vips/start.hpp"
+
 namespace {
 
-struct Unref {
-    void operator()(VipsImage* image) const { g_object_unref(image); }
-};
-using Image = std::unique_ptr<VipsImage, Unref>;
+using Image = media::vips::ImagePtr;
 
 const char* const paragraph =
     "The library opens at nine in the morning and closes at six in the evening. Visitors may borrow up to "
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ocr_bench_page OUT.png DPI DEGREES [WORDS]\n");
         return 2;
     }
-    if (VIPS_INIT(argv[0]) != 0) return fail("start");
+    if (!media::vips::started()) return fail("start");
     const int dpi = std::atoi(argv[2]);
     const double degrees = std::atof(argv[3]);
     if (dpi < 72 || dpi > 1200) return fail("DPI must be 72 to 1200");

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "glimpse/generate.hpp"
+#include "media/vips/image.hpp"
+#include "media/vips/start.hpp"
 #include "pagewell/testing/hostile_files.hpp"
 #include "pagewell/testing/temp_dir.hpp"
 
@@ -32,19 +34,19 @@ long peak_kilobytes(int who) {
 
 // A 600 x 400 picture in the format of `suffix`, cut off after 60 % of its bytes.
 fs::path truncated_picture(const TempDir& dir, const std::string& name, const char* suffix) {
-    VipsImage* noise = nullptr;
-    VipsImage* bytes = nullptr;
+    VipsImage* out = nullptr;
+    if (vips_gaussnoise(&out, 600, 400, nullptr) != 0) throw std::runtime_error(vips_error_buffer());
+    const media::vips::ImagePtr noise(out);
+    if (vips_cast_uchar(noise.get(), &out, nullptr) != 0) throw std::runtime_error(vips_error_buffer());
+    const media::vips::ImagePtr bytes(out);
     void* buffer = nullptr;
     std::size_t size = 0;
-    if (vips_gaussnoise(&noise, 600, 400, nullptr) != 0 || vips_cast_uchar(noise, &bytes, nullptr) != 0 ||
-        vips_image_write_to_buffer(bytes, suffix, &buffer, &size, nullptr) != 0) {
+    if (vips_image_write_to_buffer(bytes.get(), suffix, &buffer, &size, nullptr) != 0) {
         throw std::runtime_error(vips_error_buffer());
     }
-    g_object_unref(noise);
-    g_object_unref(bytes);
+    const handles::GPtr<char> saved(static_cast<char*>(buffer));
     const fs::path file = dir.path() / name;
-    std::ofstream(file, std::ios::binary).write(static_cast<const char*>(buffer), static_cast<std::streamsize>(size * 6 / 10));
-    g_free(buffer);
+    std::ofstream(file, std::ios::binary).write(saved.get(), static_cast<std::streamsize>(size * 6 / 10));
     return file;
 }
 
@@ -84,7 +86,7 @@ const std::map<std::string, std::function<fs::path(const TempDir&)>>& cases() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (VIPS_INIT(argv[0]) != 0) return 1;
+    if (!media::vips::started()) return 1;
     std::vector<std::string> wanted(argv + 1, argv + argc);
     if (wanted.empty()) {
         for (const auto& [name, make] : cases()) wanted.push_back(name);

@@ -1,7 +1,8 @@
 #include <algorithm>
-#include <cstring>
 
 #include "media/ocr/straighten.hpp"
+#include "media/vips/rgba.hpp"
+#include "media/vips/start.hpp"
 #include "vips_support.hpp"
 
 namespace media::ocr {
@@ -25,7 +26,7 @@ detail::ImagePtr fit(detail::ImagePtr image, Size size) {
 GrayImage analysis_copy(const GrayImage& image) {
     const Size size = analysis_size(image.width, image.height);
     if (size.width == image.width && size.height == image.height) return image;
-    if (size.width == 0 || size.height == 0 || !detail::vips_ready()) return GrayImage(size.width, size.height);
+    if (size.width == 0 || size.height == 0 || !media::vips::started()) return GrayImage(size.width, size.height);
 
     // The source outlives every use of this view: the result is computed before returning.
     detail::ImagePtr view(vips_image_new_from_memory(image.pixels.data(), image.pixels.size(),
@@ -45,14 +46,12 @@ GrayImage analysis_copy(const GrayImage& image) {
         vips_error_clear();
         return out;
     }
-    std::size_t bytes = 0;
-    void* data = vips_image_write_to_memory(fitted.get(), &bytes);
-    if (data == nullptr) {
+    auto pixels = media::vips::pixels_of(fitted.get());
+    if (!pixels) {
         vips_error_clear();
         return out;
     }
-    if (bytes == out.pixels.size()) std::memcpy(out.pixels.data(), data, bytes);
-    g_free(data);
+    if (pixels->size() == out.pixels.size()) std::copy(pixels->begin(), pixels->end(), out.pixels.begin());
     return out;
 }
 

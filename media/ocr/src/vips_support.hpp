@@ -1,6 +1,7 @@
 #pragma once
 
-// Small helpers around the libvips C interface: one-time start, owned images, error text.
+// The image library as recognition uses it (owned images, error text) and what a decoded page
+// holds.
 
 #include <vips/vips.h>
 
@@ -12,11 +13,7 @@
 
 namespace media::ocr::detail {
 
-// Starts libvips once per process; false when it cannot start.
-bool vips_ready();
-
 using media::vips::ImagePtr;
-using media::vips::ImageUnref;
 using media::vips::take_error;
 
 }  // namespace media::ocr::detail

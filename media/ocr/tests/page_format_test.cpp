@@ -8,6 +8,7 @@
 #include <string>
 
 #include "media/ocr/page.hpp"
+#include "media/vips/start.hpp"
 #include "test_pages.hpp"
 
 namespace media::ocr {
@@ -26,7 +27,7 @@ using Saver = int (*)(VipsImage*, void**, std::size_t*, ...);
 
 // A small grey page saved by the image library with `saver`.
 Bytes saved(Saver saver) {
-    if (VIPS_INIT("pagewell-tests") != 0) throw std::runtime_error("vips did not start");
+    if (!media::vips::started()) throw std::runtime_error("vips did not start");
     GrayImage page(30, 20, 200);
     VipsImage* view = vips_image_new_from_memory_copy(page.pixels.data(), page.pixels.size(), 30, 20, 1,
                                                       VIPS_FORMAT_UCHAR);
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The refused files are ones the library itself would have picked a loader for, so it is the
 // check of the leading bytes that refuses them, before any loader runs.
 TEST(FromEncoded, RefusedFormatsAreOnesTheLibraryWouldHaveRead) {
-    ASSERT_EQ(VIPS_INIT("pagewell-tests"), 0);
+    ASSERT_TRUE(media::vips::started());
     for (const Bytes& bytes : {text("%PDF-1.4\n%%EOF\n"), gif, saved(vips_webpsave_buffer), bmp,
                                text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"6\"/>")}) {
         EXPECT_NE(vips_foreign_find_load_buffer(bytes.data(), bytes.size()), nullptr);

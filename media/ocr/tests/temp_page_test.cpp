@@ -13,6 +13,7 @@
 #include <string>
 
 #include "media/vips/image.hpp"
+#include "media/vips/start.hpp"
 
 namespace media::ocr {
 namespace {
@@ -78,7 +79,7 @@ TEST_P(TempPageFile, IsAGreyPngOfThePagePixelForPixel) {
         ASSERT_EQ(std::memcmp(row + 1, page.pixels.data() + std::size_t{y} * width, width), 0) << "row " << y;
     }
 
-    ASSERT_EQ(VIPS_INIT("pagewell-tests"), 0);
+    ASSERT_TRUE(media::vips::started());
     // Damaged checksums or a short stream are errors here, not a grey-filled page.
     media::vips::ImagePtr png(vips_image_new_from_buffer(bytes.data(), bytes.size(), "",
                                                                      "fail_on", VIPS_FAIL_ON_WARNING, nullptr));

@@ -7,18 +7,16 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include "media/vips/image.hpp"
+#include "media/vips/start.hpp"
 
 namespace media::ocr::testing {
 namespace {
 
-struct Unref {
-    void operator()(VipsImage* i) const { g_object_unref(i); }
-};
-using Image = std::unique_ptr<VipsImage, Unref>;
+using Image = media::vips::ImagePtr;
 
 void ensure_started() {
-    static const bool ok = VIPS_INIT("pagewell-tests") == 0;
-    if (!ok) throw std::runtime_error("vips did not start");
+    if (!media::vips::started()) throw std::runtime_error("vips did not start");
 }
 
 // Takes the output's address: the call that fills it must run before it is read.

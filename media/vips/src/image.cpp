@@ -3,9 +3,8 @@
 namespace media::vips {
 
 std::string take_error(const char* fallback) {
-    char* text = vips_error_buffer_copy();
-    std::string message = text != nullptr ? text : "";
-    g_free(text);
+    const handles::GPtr<char> text(vips_error_buffer_copy());
+    std::string message = text != nullptr ? text.get() : "";
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     return message.empty() ? fallback : message;
 }

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "frame.hpp"
+#include "media/vips/start.hpp"
 #include "render.hpp"
-#include "vips_session.hpp"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     // plenty for one small picture and keeps the address-space limit about the file.
     mallopt(M_ARENA_MAX, 1);
     g_log_set_default_handler(quiet, nullptr);
-    if (!glimpse::detail::vips_ready()) return 1;
+    if (!media::vips::started()) return 1;
     vips_concurrency_set(1);
     vips_cache_set_max(0);
 

@@ -1,5 +1,6 @@
 #include "file_head.hpp"
 #include "loaders.hpp"
+#include "media/vips/start.hpp"
 #include "render.hpp"
 #include "vips_session.hpp"
 
@@ -21,7 +22,7 @@ bool agrees(Format format, category::Category category) {
 
 std::optional<hostops::printing::PreviewImage> render_picture(const std::filesystem::path& path,
                                                               category::Category category, std::uint32_t size) {
-    if (!vips_ready()) return std::nullopt;
+    if (!media::vips::started()) return std::nullopt;
     auto file = RegularFile::open(path);
     if (!file) return std::nullopt;
     auto head = file->read_head(sniff_bytes);

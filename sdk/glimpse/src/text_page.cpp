@@ -2,6 +2,7 @@
 #include <string>
 
 #include "file_head.hpp"
+#include "media/vips/start.hpp"
 #include "render.hpp"
 #include "text_lines.hpp"
 #include "vips_session.hpp"
@@ -20,7 +21,7 @@ std::optional<hostops::printing::PreviewImage> failed() {
 }  // namespace
 
 std::optional<hostops::printing::PreviewImage> render_text(const std::filesystem::path& path, std::uint32_t size) {
-    if (!vips_ready()) return std::nullopt;
+    if (!media::vips::started()) return std::nullopt;
     auto file = RegularFile::open(path);
     if (!file) return std::nullopt;
     auto head = file->read_head(text_read_limit);

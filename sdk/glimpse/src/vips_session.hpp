@@ -1,25 +1,19 @@
 #pragma once
 
-// The small part of libvips that every preview needs: one start per process, owned images, and
-// turning a finished picture into RGBA bytes.
+// The small part of libvips that every preview needs: owned images, and turning a finished
+// picture into RGBA bytes. The library is started by media::vips::started().
 
 #include <vips/vips.h>
 
-#include <memory>
 #include <optional>
 
 #include "hostops/printing/records.hpp"
+#include "media/vips/image.hpp"
 
 namespace glimpse::detail {
 
-// Starts libvips once per process; false when it cannot start.
-bool vips_ready();
-
-struct Unref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using ImagePtr = std::unique_ptr<VipsImage, Unref>;
-using SourcePtr = std::unique_ptr<VipsSource, Unref>;
+using media::vips::ImagePtr;
+using media::vips::SourcePtr;
 
 // A failed step leaves its text in the library's shared error buffer; previews never show it.
 void drop_error();

@@ -7,16 +7,15 @@
 #include <memory>
 #include <stdexcept>
 
+#include "media/vips/image.hpp"
+#include "media/vips/start.hpp"
 #include "pagewell/testing/one_page_pdf.hpp"
 
 namespace glimpse::testing {
 
 namespace {
 
-struct Unref {
-    void operator()(VipsImage* i) const { g_object_unref(i); }
-};
-using Image = std::unique_ptr<VipsImage, Unref>;
+using Image = media::vips::ImagePtr;
 
 // Takes the output's address: the call that fills it must run before it is read.
 Image check(int rc, VipsImage** out) {
@@ -27,7 +26,7 @@ Image check(int rc, VipsImage** out) {
 }  // namespace
 
 std::vector<std::uint8_t> picture_file(int width, int height, const std::string& suffix, int bands) {
-    if (VIPS_INIT("glimpse-tests") != 0) throw std::runtime_error("vips did not start");
+    if (!media::vips::started()) throw std::runtime_error("vips did not start");
     VipsImage* out = nullptr;
     // White, with a dark square in the top-left quarter so that orientation shows.
     const bool alpha = bands == 2 || bands == 4;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "media/vips/image.hpp"
+#include "media/vips/rgba.hpp"
 #include "media/vips/start.hpp"
 
 namespace pagewell::jobs {
@@ -19,8 +20,6 @@ namespace {
 constexpr std::string_view kIncomplete = "scanned page pixels were incomplete";
 
 using media::vips::ImagePtr;
-
-bool vips_ready() { return media::vips::started(); }
 
 std::string update_failure(const char* fallback) {
     return "could not update the scanned page: " + media::vips::take_error(fallback);
@@ -39,23 +38,18 @@ std::optional<std::uint64_t> rgba_size(std::uint32_t width, std::uint32_t height
 std::expected<ImagePtr, std::string> page_image(const model::ScannedPage& page) {
     std::optional<std::uint64_t> needed = rgba_size(page.width, page.height);
     if (!needed || page.rgba == nullptr || page.rgba->size() < *needed) return std::unexpected(std::string(kIncomplete));
-    if (!vips_ready()) return std::unexpected(update_failure("the image library did not start"));
+    if (!media::vips::started()) return std::unexpected(update_failure("the image library did not start"));
     if (page.width > static_cast<std::uint32_t>(INT_MAX) || page.height > static_cast<std::uint32_t>(INT_MAX))
         return std::unexpected(update_failure("the page is too large"));
-    VipsImage* image = vips_image_new_from_memory_copy(page.rgba->data(), static_cast<std::size_t>(*needed),
-                                                       static_cast<int>(page.width), static_cast<int>(page.height),
-                                                       4, VIPS_FORMAT_UCHAR);
-    if (image == nullptr) return std::unexpected(update_failure("the page could not be read"));
-    return ImagePtr(image);
+    ImagePtr image = media::vips::rgba_copy(*page.rgba, static_cast<int>(page.width), static_cast<int>(page.height));
+    if (!image) return std::unexpected(update_failure("the page could not be read"));
+    return image;
 }
 
-std::expected<Picture, std::string> pixels_of(VipsImage* image) {
-    std::size_t size = 0;
-    void* memory = vips_image_write_to_memory(image, &size);
-    if (memory == nullptr) return std::unexpected(update_failure("the pixels could not be written"));
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::uint8_t*>(memory),
-                                                             static_cast<std::uint8_t*>(memory) + size);
-    g_free(memory);
+std::expected<Picture, std::string> picture_of(VipsImage* image) {
+    auto pixels = media::vips::pixels_of(image);
+    if (!pixels) return std::unexpected(update_failure("the pixels could not be written"));
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(*pixels));
     return Picture{std::move(bytes), static_cast<std::uint32_t>(vips_image_get_width(image)),
                    static_cast<std::uint32_t>(vips_image_get_height(image))};
 }
@@ -105,7 +99,7 @@ std::expected<Picture, std::string> rotate_right(const model::ScannedPage& page)
     if (vips_rot(image->get(), &turned, VIPS_ANGLE_D90, nullptr) != 0)
         return std::unexpected(update_failure("the page could not be turned"));
     ImagePtr owned(turned);
-    return pixels_of(owned.get());
+    return picture_of(owned.get());
 }
 
 std::expected<Picture, std::string> crop_picture(const model::ScannedPage& page, PixelRect rect) {
@@ -116,7 +110,7 @@ std::expected<Picture, std::string> crop_picture(const model::ScannedPage& page,
                           static_cast<int>(rect.width), static_cast<int>(rect.height), nullptr) != 0)
         return std::unexpected(update_failure("the page could not be cropped"));
     ImagePtr owned(cut);
-    return pixels_of(owned.get());
+    return picture_of(owned.get());
 }
 
 std::expected<model::SharedBytes, std::string> encode_png(const Picture& picture) {
@@ -124,20 +118,15 @@ std::expected<model::SharedBytes, std::string> encode_png(const Picture& picture
     holder.rgba = picture.rgba;
     holder.width = picture.width;
     holder.height = picture.height;
+    // The page's image is tagged as colour with alpha, so it is saved as such.
     auto image = page_image(holder);
     if (!image) return std::unexpected(std::move(image.error()));
-    // Four unsigned bytes per pixel are read as colour with alpha.
-    VipsImage* tagged = nullptr;
-    if (vips_copy(image->get(), &tagged, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) != 0)
-        return std::unexpected(update_failure("the page could not be encoded"));
-    ImagePtr owned(tagged);
     void* buffer = nullptr;
     std::size_t length = 0;
-    if (vips_pngsave_buffer(owned.get(), &buffer, &length, nullptr) != 0)
+    if (vips_pngsave_buffer(image->get(), &buffer, &length, nullptr) != 0)
         return std::unexpected(update_failure("the page could not be encoded"));
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::uint8_t*>(buffer),
-                                                             static_cast<std::uint8_t*>(buffer) + length);
-    g_free(buffer);
+    const handles::GPtr<std::uint8_t> saved(static_cast<std::uint8_t*>(buffer));
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(saved.get(), saved.get() + length);
     return model::SharedBytes(std::move(bytes));
 }
 

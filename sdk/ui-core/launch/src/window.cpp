@@ -51,8 +51,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, WindowSize size, 
     const double k = w->desktop_scale_;
     const int width = int((size.width > 0 && size.width * k < 16384 ? size.width : 1280) * k);
     const int height = int((size.height > 0 && size.height * k < 16384 ? size.height : 800) * k);
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  window_flags);
+    w->window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                      window_flags));
     if (w->window_ == nullptr) {
         error = SDL_GetError();
         return nullptr;
@@ -63,27 +63,18 @@ std::unique_ptr<Window> Window::open(const std::string& title, WindowSize size, 
     // software GL pass over the whole window for every frame. Other systems keep SDL's choice.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver != nullptr && std::string_view(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_GetWindowSurface(w->window_) == nullptr) {
+    if (SDL_GetWindowSurface(w->window_.get()) == nullptr) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(w->window_, int(320 * w->desktop_scale_), int(240 * w->desktop_scale_));
+    SDL_SetWindowMinimumSize(w->window_.get(), int(320 * w->desktop_scale_), int(240 * w->desktop_scale_));
     return w;
-}
-
-Window::~Window() {
-    for (SDL_Cursor* cursor : cursors_) {
-        if (cursor != nullptr) SDL_FreeCursor(cursor);
-    }
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
 }
 
 Size Window::logical_size() const {
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowSize(window_.get(), &w, &h);
     return Size{double(w) / desktop_scale_, double(h) / desktop_scale_};
 }
 
@@ -91,15 +82,15 @@ double Window::scale() const {
     // The frame is painted at the size of the window's pixel buffer, so that decides the scale.
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    const SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    const SDL_Surface* pixels = SDL_GetWindowSurface(window_.get());
     if (pixels == nullptr || w <= 0 || pixels->w <= 0) return desktop_scale_;
     return double(pixels->w) / double(w) * desktop_scale_;
 }
 
 void Window::show(const paint::Color& background, const Repaint& repaint, const paint::FrameSurface::Step& step) {
     // The buffer is SDL's; it is made anew when the window's size changes.
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    SDL_Surface* target = SDL_GetWindowSurface(window_.get());
     if (target == nullptr || target->w <= 0 || target->h <= 0) return;
     if (!frame_.resize(target->w, target->h)) return;
     std::optional<std::span<const Rect>> areas;
@@ -123,7 +114,7 @@ void Window::show(const paint::Color& background, const Repaint& repaint, const 
                       target->pitch);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     const SDL_Rect box{changed.x, changed.y, changed.width, changed.height};
-    SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+    SDL_UpdateWindowSurfaceRects(window_.get(), &box, 1);
 }
 
 bool Window::write_png(const std::string& path) const {
@@ -134,8 +125,8 @@ bool Window::write_png(const std::string& path) const {
 void Window::set_cursor(std::uint8_t cursor) {
     const std::uint8_t index = cursor < cursors_.size() ? cursor : 0;
     if (index == shown_cursor_ && cursors_[index] != nullptr) return;
-    if (cursors_[index] == nullptr) cursors_[index] = SDL_CreateSystemCursor(sdl_input::system_cursor(index));
-    if (cursors_[index] != nullptr) SDL_SetCursor(cursors_[index]);
+    if (cursors_[index] == nullptr) cursors_[index].reset(SDL_CreateSystemCursor(sdl_input::system_cursor(index)));
+    if (cursors_[index] != nullptr) SDL_SetCursor(cursors_[index].get());
     shown_cursor_ = index;
 }
 

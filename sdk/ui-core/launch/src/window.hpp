@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frame_driver.hpp"
+#include "handles/owned.hpp"
 #include "vask_ui/geometry.hpp"
 #include "vask_ui/launch/launch_spec.hpp"
 #include "vask_ui/paint/frame_surface.hpp"
@@ -33,7 +34,7 @@ public:
     // units are device pixels): the window opens that much larger and layout sees it unscaled.
     static std::unique_ptr<Window> open(const std::string& title, WindowSize size, WindowFlags flags, bool headless,
                                         double desktop_scale, std::string& error);
-    ~Window() override;
+    ~Window() override = default;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -55,14 +56,26 @@ public:
 private:
     Window() = default;
 
-    SDL_Window* window_ = nullptr;
+    // Ends SDL once everything below has gone: members go in the reverse of their order here.
+    struct VideoStarted {
+        VideoStarted() = default;
+        VideoStarted(const VideoStarted&) = delete;
+        VideoStarted& operator=(const VideoStarted&) = delete;
+        ~VideoStarted() {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Quit();
+        }
+    };
+
+    VideoStarted video_;
+    handles::Owned<SDL_Window, SDL_DestroyWindow> window_;
     paint::FrameSurface frame_;
     const SDL_Surface* shown_on_ = nullptr;  // the buffer the picture was last sent through
     int shown_width_ = 0;
     int shown_height_ = 0;
     bool headless_ = false;
     double desktop_scale_ = 1.0;
-    std::array<SDL_Cursor*, 10> cursors_{};
+    std::array<handles::Owned<SDL_Cursor, SDL_FreeCursor>, 10> cursors_{};
     std::uint8_t shown_cursor_ = 0;
 };
 

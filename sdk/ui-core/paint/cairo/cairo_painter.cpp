@@ -111,12 +111,11 @@ void CairoPainter::text(const Rect& rect, std::string_view text, const TextStyle
     if (text.empty() || !std::isfinite(rect.x0) || !std::isfinite(rect.y0)) return;
     std::optional<double> width;
     if (std::isfinite(rect.width()) && rect.width() > 0.0) width = rect.width();
-    TextStyle shaped = style;
-    shaped.color = Color{};  // drawn in the source colour; one kept layout serves every colour
+    // Drawn in the source colour: the kept layout has none, so one serves every colour.
     text_layout::LayoutCache& cache = text_layout::LayoutCache::shared();
     std::lock_guard lock(cache.mutex());
     cache.fit_to(cr_);
-    PangoLayout* layout = cache.layout(text, shaped, width, wrap);
+    PangoLayout* layout = cache.layout(text, style, width, wrap);
     cairo_save(cr_);
     cairo_move_to(cr_, rect.x0, rect.y0);
     set_colour(cr_, style.color);
@@ -127,21 +126,16 @@ void CairoPainter::text(const Rect& rect, std::string_view text, const TextStyle
 void CairoPainter::image(const Rect& dest, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) {
     if (rgba == nullptr || width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return;
     if (!is_drawable(dest)) return;
-    cairo_surface_t* surface = image_cache::argb_surface(rgba, width, height);
-    if (surface == nullptr) return;
+    const SurfacePtr surface = image_cache::argb_surface(rgba, width, height);
+    if (!surface) return;
     cairo_save(cr_);
     cairo_new_path(cr_);
     cairo_translate(cr_, dest.x0, dest.y0);
     cairo_scale(cr_, dest.width() / width, dest.height() / height);
-    cairo_set_source_surface(cr_, surface, 0.0, 0.0);
-    cairo_pattern_t* pattern = cairo_get_source(cr_);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-    // Edge pixels are repeated outward so a scaled picture has no faded border.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    image_cache::set_scaled_source(cr_, surface.get());
     cairo_rectangle(cr_, 0.0, 0.0, width, height);
     cairo_fill(cr_);
     cairo_restore(cr_);
-    cairo_surface_destroy(surface);
 }
 
 void CairoPainter::image(const Rect& dest, std::span<const std::uint8_t> rgba, std::uint32_t width,
@@ -162,16 +156,15 @@ void CairoPainter::shared_image(const Rect& dest, const std::shared_ptr<const st
         image(dest, rgba->data(), width, height);
         return;
     }
-    cairo_surface_t* picture = image_cache::scaled(rgba, width, height, box->width, box->height);
-    if (picture == nullptr) return;
+    const SurfacePtr picture = image_cache::scaled(rgba, width, height, box->width, box->height);
+    if (!picture) return;
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_new_path(cr_);
-    cairo_set_source_surface(cr_, picture, box->x, box->y);
+    cairo_set_source_surface(cr_, picture.get(), box->x, box->y);
     cairo_rectangle(cr_, box->x, box->y, box->width, box->height);
     cairo_fill(cr_);
     cairo_restore(cr_);
-    cairo_surface_destroy(picture);
 }
 
 void CairoPainter::icon(const Rect& dest, std::string_view name, const Color& color) {

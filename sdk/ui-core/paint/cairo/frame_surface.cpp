@@ -31,23 +31,15 @@ PixelBox bounds_of(const PixelBox& a, const PixelBox& b) {
 
 }  // namespace
 
-FrameSurface::~FrameSurface() {
-    if (surface_ != nullptr) cairo_surface_destroy(surface_);
-}
-
 bool FrameSurface::resize(int width, int height) {
     if (surface_ != nullptr && width == width_ && height == height_) return true;
-    if (surface_ != nullptr) cairo_surface_destroy(surface_);
-    surface_ = nullptr;
+    surface_.reset();
     painted_ = false;
     width_ = height_ = 0;
     if (width <= 0 || height <= 0) return false;
-    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(made);
-        return false;
-    }
-    surface_ = made;
+    SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return false;
+    surface_ = std::move(made);
     width_ = width;
     height_ = height;
     return true;
@@ -74,27 +66,27 @@ PixelBox FrameSurface::repaint(const Color& background, double scale, std::optio
         changed = PixelBox{0, 0, width_, height_};
     }
 
-    cairo_t* cr = cairo_create(surface_);
-    if (areas) {
-        // Whole device pixels, so the clip has no soft edge that would blend old and new.
-        for (const PixelBox& box : boxes) cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-        cairo_clip(cr);
-    }
-    cairo_set_source_rgba(cr, background.r, background.g, background.b, 1.0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, scale, scale);
-    const Rect clip = areas ? Rect{changed.x / scale - kReach, changed.y / scale - kReach,
-                                   (changed.x + changed.width) / scale + kReach,
-                                   (changed.y + changed.height) / scale + kReach}
-                            : Rect{0.0, 0.0, width_ / scale, height_ / scale};
-    {
+    {  // the context goes before the surface is flushed
+        const ContextPtr owned(cairo_create(surface_.get()));
+        cairo_t* cr = owned.get();
+        if (areas) {
+            // Whole device pixels, so the clip has no soft edge that would blend old and new.
+            for (const PixelBox& box : boxes) cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+            cairo_clip(cr);
+        }
+        cairo_set_source_rgba(cr, background.r, background.g, background.b, 1.0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, scale, scale);
+        const Rect clip = areas ? Rect{changed.x / scale - kReach, changed.y / scale - kReach,
+                                       (changed.x + changed.width) / scale + kReach,
+                                       (changed.y + changed.height) / scale + kReach}
+                                : Rect{0.0, 0.0, width_ / scale, height_ / scale};
         CairoPainter painter(cr);
         step(painter, clip);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface_);
+    cairo_surface_flush(surface_.get());
     painted_ = true;
     return changed;
 }

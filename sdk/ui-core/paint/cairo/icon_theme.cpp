@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "device_box.hpp"
+#include "handles/gobject_ptr.hpp"
+#include "vask_ui/paint/cairo_owners.hpp"
 
 namespace vask_ui::paint::icon_theme {
 namespace {
@@ -71,8 +73,8 @@ std::optional<std::filesystem::path> find_file(std::string_view name) {
 // dearer than laying a mask down in the caller's colour.
 struct Cache {
     std::mutex mutex;
-    std::map<std::string, RsvgHandle*, std::less<>> handles;  // null: not in the theme
-    std::map<std::tuple<std::string, int, int>, cairo_surface_t*> masks;  // null: did not render
+    std::map<std::string, handles::GObjectPtr<RsvgHandle>, std::less<>> icons;  // null: not in the theme
+    std::map<std::tuple<std::string, int, int>, SurfacePtr> masks;            // null: did not render
 };
 
 Cache& cache() {
@@ -81,49 +83,52 @@ Cache& cache() {
 }
 
 RsvgHandle* load(std::string_view name) {
-    auto found = cache().handles.find(name);
-    if (found != cache().handles.end()) return found->second;
-    RsvgHandle* handle = nullptr;
+    auto found = cache().icons.find(name);
+    if (found != cache().icons.end()) return found->second.get();
+    handles::GObjectPtr<RsvgHandle> handle;
     if (is_plain_name(name)) {
         if (std::optional<std::filesystem::path> path = find_file(name)) {
             GError* error = nullptr;
-            handle = rsvg_handle_new_from_file(path->c_str(), &error);
-            if (error != nullptr) g_error_free(error);
+            handle.reset(rsvg_handle_new_from_file(path->c_str(), &error));
+            const handles::GErrorPtr dropped(error);
         }
     }
-    cache().handles.emplace(std::string(name), handle);
-    return handle;
+    return cache().icons.emplace(std::string(name), std::move(handle)).first->second.get();
+}
+
+// The icon's coverage, rendered; null when it did not render.
+SurfacePtr render_mask(RsvgHandle* handle, int width, int height) {
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    bool rendered = false;
+    {
+        const ContextPtr cr(cairo_create(mask.get()));
+        const RsvgRectangle viewport{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+        GError* error = nullptr;
+        rendered = rsvg_handle_render_document(handle, cr.get(), &viewport, &error);
+        const handles::GErrorPtr dropped(error);
+    }
+    cairo_surface_flush(mask.get());
+    if (!rendered || cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    return mask;
 }
 
 struct Mask {
     cairo_surface_t* surface = nullptr;
-    bool owned = false;  // not kept: the caller destroys it
+    SurfacePtr unkept;  // holds `surface` when the cache does not
 };
 
 // The icon's coverage at this many device pixels, rendered once.
 Mask mask_of(std::string_view name, int width, int height) {
     auto key = std::make_tuple(std::string(name), width, height);
-    if (auto found = cache().masks.find(key); found != cache().masks.end()) return Mask{found->second, false};
+    if (auto found = cache().masks.find(key); found != cache().masks.end()) return Mask{found->second.get(), nullptr};
     // A size no icon is drawn at is rendered but not kept, so odd requests cannot fill memory.
     const bool keep = width <= 256 && height <= 256 && cache().masks.size() < 512;
-    cairo_surface_t* mask = nullptr;
-    if (RsvgHandle* handle = load(name)) {
-        mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-        cairo_t* cr = cairo_create(mask);
-        const RsvgRectangle viewport{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
-        GError* error = nullptr;
-        const bool rendered = rsvg_handle_render_document(handle, cr, &viewport, &error);
-        if (error != nullptr) g_error_free(error);
-        cairo_destroy(cr);
-        cairo_surface_flush(mask);
-        if (!rendered || cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(mask);
-            mask = nullptr;
-        }
-    }
-    if (!keep) return Mask{mask, true};
-    cache().masks.emplace(std::move(key), mask);
-    return Mask{mask, false};
+    SurfacePtr mask;
+    if (RsvgHandle* handle = load(name)) mask = render_mask(handle, width, height);
+    cairo_surface_t* surface = mask.get();
+    if (!keep) return Mask{surface, std::move(mask)};
+    cache().masks.emplace(std::move(key), std::move(mask));
+    return Mask{surface, nullptr};
 }
 
 }  // namespace
@@ -143,7 +148,6 @@ bool draw_icon(cairo_t* cr, const Rect& dest, std::string_view name, const Color
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     cairo_mask_surface(cr, mask.surface, box->x, box->y);
     cairo_restore(cr);
-    if (mask.owned) cairo_surface_destroy(mask.surface);
     return true;
 }
 

@@ -11,16 +11,21 @@
 #include <memory>
 #include <vector>
 
+#include "vask_ui/paint/cairo_owners.hpp"
+
 namespace vask_ui::paint::image_cache {
 
 using Pixels = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // Straight RGBA rows as Cairo's premultiplied native-endian ARGB; null when it cannot be made.
-cairo_surface_t* argb_surface(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height);
+SurfacePtr argb_surface(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height);
+
+// Makes the picture the source at the origin, sampled as every scaled picture is.
+void set_scaled_source(cairo_t* cr, cairo_surface_t* picture);
 
 // The picture scaled to exactly this many device pixels, with a reference for the caller; null
 // when it cannot be made.
-cairo_surface_t* scaled(const Pixels& rgba, std::uint32_t width, std::uint32_t height, int device_width,
+SurfacePtr scaled(const Pixels& rgba, std::uint32_t width, std::uint32_t height, int device_width,
                         int device_height);
 
 // How many scaled pictures are kept now.

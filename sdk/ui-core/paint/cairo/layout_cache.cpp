@@ -6,16 +6,6 @@
 #include "text_layout.hpp"
 
 namespace vask_ui::paint::text_layout {
-namespace {
-
-constexpr double kMaxWidth = 1.0e6;  // as in make_layout
-
-int pango_width(std::optional<double> width) {
-    if (!width || !std::isfinite(*width) || *width <= 0.0) return -1;
-    return static_cast<int>(std::min(*width, kMaxWidth) * PANGO_SCALE);
-}
-
-}  // namespace
 
 LayoutCache& LayoutCache::shared() {
     // Lives as long as the process: painters and measurers of any lifetime use it.
@@ -25,17 +15,12 @@ LayoutCache& LayoutCache::shared() {
 
 LayoutCache::LayoutCache(std::size_t capacity) : context_(new_context()), capacity_(capacity) {}
 
-LayoutCache::~LayoutCache() {
-    for (Item& item : entries_) g_object_unref(item.layout);
-    g_object_unref(context_);
-}
-
 void LayoutCache::fit_to(cairo_t* cr) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     const std::array<double, 4> linear{m.xx, m.yx, m.xy, m.yy};
     if (fitted_ == linear) return;
-    pango_cairo_update_context(cr, context_);
+    pango_cairo_update_context(cr, context_.get());
     fitted_ = linear;
 }
 
@@ -62,25 +47,23 @@ LayoutCache::Item& LayoutCache::find(std::string_view text, const TextStyle& sty
     if (entries_.size() >= capacity_) {
         Item& oldest = entries_.back();
         index_.erase(oldest.key);
-        g_object_unref(oldest.layout);
         entries_.pop_back();
     }
-    PangoLayout* layout = make_layout(context_, text, style, width, wrap);
-    entries_.push_front(Item{key, layout, std::nullopt});
+    entries_.push_front(Item{key, make_layout(context_.get(), text, style, width, wrap), std::nullopt});
     index_.emplace(std::move(key), entries_.begin());
     return entries_.front();
 }
 
 PangoLayout* LayoutCache::layout(std::string_view text, const TextStyle& style, std::optional<double> width, bool wrap) {
-    return find(text, style, width, wrap).layout;
+    return find(text, style, width, wrap).layout.get();
 }
 
 Size LayoutCache::size(std::string_view text, const TextStyle& style, std::optional<double> width, bool wrap) {
     Item& item = find(text, style, width, wrap);
     // A changed context (another drawing scale) lays the text out again; so is its size taken.
-    const guint serial = pango_context_get_serial(context_);
+    const guint serial = pango_context_get_serial(context_.get());
     if (!item.size || item.serial != serial) {
-        item.size = pixel_size(item.layout);
+        item.size = pixel_size(item.layout.get());
         item.serial = serial;
     }
     return *item.size;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "handles/gobject_ptr.hpp"
 #include "vask_ui/paint/painter.hpp"
 
 namespace vask_ui::paint::text_layout {
@@ -26,11 +27,10 @@ public:
     static LayoutCache& shared();
 
     explicit LayoutCache(std::size_t capacity);
-    ~LayoutCache();
     LayoutCache(const LayoutCache&) = delete;
     LayoutCache& operator=(const LayoutCache&) = delete;
 
-    PangoContext* context() const { return context_; }
+    PangoContext* context() const { return context_.get(); }
     std::mutex& mutex() { return mutex_; }
 
     // With the mutex held: fits the context to the drawing's scale. Telling Pango the context's
@@ -45,7 +45,7 @@ public:
     std::size_t count() const { return entries_.size(); }
 
 private:
-    struct Key {
+    struct Key {  // a style's colour is no part of it: a layout holds none
         std::string text;
         double size = 0.0;
         std::uint8_t weight = 0;
@@ -59,14 +59,14 @@ private:
     };
     struct Item {
         Key key;
-        PangoLayout* layout = nullptr;
+        handles::GObjectPtr<PangoLayout> layout;
         std::optional<Size> size;
         guint serial = 0;  // the context's, when the size was taken
     };
 
     Item& find(std::string_view text, const TextStyle& style, std::optional<double> width, bool wrap);
 
-    PangoContext* context_;
+    handles::GObjectPtr<PangoContext> context_;
     std::optional<std::array<double, 4>> fitted_;  // the linear part of the last matrix told
     std::size_t capacity_;
     std::mutex mutex_;

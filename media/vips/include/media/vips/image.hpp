@@ -4,15 +4,15 @@
 
 #include <vips/vips.h>
 
-#include <memory>
 #include <string>
+
+#include "handles/gobject_ptr.hpp"
 
 namespace media::vips {
 
-struct ImageUnref {
-    void operator()(VipsImage* image) const { g_object_unref(image); }
-};
-using ImagePtr = std::unique_ptr<VipsImage, ImageUnref>;
+// One reference to an image, or to a source the library reads from.
+using ImagePtr = handles::GObjectPtr<VipsImage>;
+using SourcePtr = handles::GObjectPtr<VipsSource>;
 
 // The library's pending error text (cleared), or `fallback` when it has none.
 std::string take_error(const char* fallback);

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "vask_ui/geometry.hpp"
+#include "vask_ui/paint/cairo_owners.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
 #include "vask_ui/paint/color.hpp"
 
@@ -34,7 +35,6 @@ public:
     static constexpr double kReach = 8.0;
 
     FrameSurface() = default;
-    ~FrameSurface();
     FrameSurface(const FrameSurface&) = delete;
     FrameSurface& operator=(const FrameSurface&) = delete;
 
@@ -49,12 +49,12 @@ public:
     using Step = std::function<void(CairoPainter& painter, const Rect& clip)>;
     PixelBox repaint(const Color& background, double scale, std::optional<std::span<const Rect>> areas, const Step& step);
 
-    cairo_surface_t* surface() const { return surface_; }
+    cairo_surface_t* surface() const { return surface_.get(); }
     int width() const { return width_; }
     int height() const { return height_; }
 
 private:
-    cairo_surface_t* surface_ = nullptr;
+    SurfacePtr surface_;
     int width_ = 0;
     int height_ = 0;
     bool painted_ = false;
