@@ -6,6 +6,7 @@
 #include "dispatch_fixture.hpp"
 #include "held_work.hpp"
 #include "no_thread_room.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "pdf/deflate.hpp"
 #include "pdf/build_pdf.hpp"
 #include "screens/welcome_loading.hpp"
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                           p[1].rgba = std::make_shared<const std::vector<std::uint8_t>>(6 * 8 * 4 + 4);
                       },
                       false, kNothingToSave}),
-    [](const ::testing::TestParamInfo<UnsavableCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST_F(SaveOutcomeTest, ASaveWaitsForAnEditOfItsPagesWithANotice) {
     pagewell::testing::HeldWork held;

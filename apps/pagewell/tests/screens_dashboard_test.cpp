@@ -9,6 +9,7 @@
 #include "scenes/preview_scene.hpp"
 #include "screens/dashboard_cards.hpp"
 #include "screens/dashboard_view.hpp"
+#include "screen_records.hpp"
 #include "screens_tree.hpp"
 #include "surface/dashboard_card.hpp"
 #include "surface/pagewell.hpp"
@@ -21,26 +22,15 @@ namespace {
 
 using namespace testing;
 using surface::DashboardCard;
-using surface::SurfaceMessage;
 using vask_ui::widget::banner::Banner;
 using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = surface::msg;
-namespace hp = hostops::printing;
 
+// The dashboard shows what a job is called, so its jobs carry titles.
 hp::PrintJob make_job(std::string id, hp::JobState state) {
-    hp::PrintJob job;
-    job.id = std::move(id);
-    job.queue = "Studio_printer";
+    hp::PrintJob job = testing::make_job(std::move(id), state);
     job.title = "Report " + job.id;
-    job.state = state;
     return job;
-}
-
-hp::PrintQueue make_queue(std::string name) {
-    hp::PrintQueue queue;
-    queue.name = std::move(name);
-    return queue;
 }
 
 surface::DeviceSnapshot all_lists(std::vector<hp::PrintJob> jobs = {}) {
@@ -293,9 +283,7 @@ TEST_F(DashboardScreen, EveryControlPostsItsMessage) {
     surface::DeviceSnapshot failed = snapshot;
     failed.queues = std::unexpected(std::string("x"));
     struct Case {
-        std::string key;
-        std::string label;
-        SurfaceMessage message;
+        ExpectedButton button;
         const surface::DeviceSnapshot* on;
     };
     surface::DeviceSnapshot with_printer = all_lists();
@@ -314,10 +302,7 @@ TEST_F(DashboardScreen, EveryControlPostsItsMessage) {
     };
     for (const Case& c : cases) {
         BoxedWidget screen = build(*c.on);
-        Button* button = button_labelled(*screen, c.label);
-        ASSERT_NE(button, nullptr) << c.label;
-        EXPECT_EQ(button->id(), c.key);
-        EXPECT_EQ(press_and_drain(*button, surface.message_rx), std::vector<SurfaceMessage>{c.message}) << c.label;
+        expect_labelled_button(*screen, c.button, surface.message_rx);
     }
     BoxedWidget screen = build(snapshot);
     EXPECT_TRUE(has_text(*screen, "Desk scanner is ready"));

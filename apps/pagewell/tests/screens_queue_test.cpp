@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screens/queue_view.hpp"
+#include "screen_records.hpp"
 #include "screens_tree.hpp"
 #include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/card_grid.hpp"
@@ -17,31 +18,9 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::SurfaceMessage;
 using vask_ui::widget::banner::Banner;
 using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = surface::msg;
-namespace hp = hostops::printing;
-
-hp::PrintJob make_job(std::string id, hp::JobState state) {
-    hp::PrintJob job;
-    job.id = std::move(id);
-    job.queue = "Studio_printer";
-    job.state = state;
-    return job;
-}
-
-surface::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
-    return surface::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
-}
-
-// The controls of the job cards, leaving out the header's way back.
-std::vector<Button*> card_buttons(Widget& screen) {
-    std::vector<Button*> buttons = buttons_of(screen);
-    std::erase_if(buttons, [](Button* b) { return b->id() == "pagewell.back"; });
-    return buttons;
-}
 
 class QueueScreen : public ::testing::Test {
 protected:
@@ -72,7 +51,7 @@ TEST_F(QueueScreen, EachStateHasItsLabelAndItsControls) {
         BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-42", c.state)}));
         EXPECT_TRUE(has_text(*screen, c.label)) << int{c.state};
         std::vector<std::string> labels;
-        for (Button* button : card_buttons(*screen)) labels.push_back(button->label());
+        for (Button* button : screen_buttons(*screen)) labels.push_back(button->label());
         EXPECT_EQ(labels, c.controls) << int{c.state};
     }
 }
@@ -93,7 +72,7 @@ TEST_F(QueueScreen, ControlsPostTheirMessagesWithTheJobsId) {
 TEST_F(QueueScreen, PendingCancelTurnsThatJobsCancelIntoConfirmation) {
     BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-41", 2), make_job("Studio_printer-42", 1)}),
                                "Studio_printer-42");
-    const std::vector<Button*> buttons = card_buttons(*screen);
+    const std::vector<Button*> buttons = screen_buttons(*screen);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->label(), "Cancel");
     EXPECT_EQ(buttons[1]->label(), "Confirm cancel");

@@ -3,6 +3,8 @@
 // Finding things in a built screen: the widgets of a type in tree order, the texts a person
 // would read, the buttons with their keys and labels, and what pressing them posted.
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +18,11 @@
 
 namespace pagewell::screens::testing {
 
+using surface::SurfaceMessage;
 using vask_ui::widget::Widget;
 using vask_ui::widget::button::Button;
+namespace msg = surface::msg;
+namespace hp = hostops::printing;
 
 template <typename T>
 void collect(const Widget& widget, std::vector<const T*>& found) {
@@ -60,6 +65,13 @@ inline std::vector<std::string> button_labels(Widget& root) {
     std::vector<std::string> labels;
     for (Button* button : buttons_of(root)) labels.push_back(button->label());
     return labels;
+}
+
+// The screen's own controls, leaving out the header's way back.
+inline std::vector<Button*> screen_buttons(Widget& root) {
+    std::vector<Button*> buttons = buttons_of(root);
+    std::erase_if(buttons, [](Button* b) { return b->id() == "pagewell.back"; });
+    return buttons;
 }
 
 // The first button with that label, or null.
@@ -118,6 +130,28 @@ inline std::vector<surface::SurfaceMessage> press_and_drain(Button& button, Mess
     drain(rx);
     button.press();
     return drain(rx);
+}
+
+// A control as a person meets it: its key, its label, and what one press of it posts.
+struct ExpectedButton {
+    std::string key;
+    std::string label;
+    SurfaceMessage message;
+};
+
+// The button is that control: its key, its label, and one press posts just that message.
+inline void expect_button(Button& button, const ExpectedButton& expected, MessageReceiver& rx) {
+    SCOPED_TRACE(expected.label);
+    EXPECT_EQ(button.id(), expected.key);
+    EXPECT_EQ(button.label(), expected.label);
+    EXPECT_EQ(press_and_drain(button, rx), std::vector<SurfaceMessage>{expected.message});
+}
+
+// The screen has a button with that control's label, and it is that control.
+inline void expect_labelled_button(Widget& screen, const ExpectedButton& expected, MessageReceiver& rx) {
+    Button* button = button_labelled(screen, expected.label);
+    ASSERT_NE(button, nullptr) << expected.label;
+    expect_button(*button, expected, rx);
 }
 
 }  // namespace pagewell::screens::testing

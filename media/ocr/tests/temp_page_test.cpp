@@ -13,6 +13,7 @@
 #include <string>
 
 #include "media/vips/image.hpp"
+#include "pagewell/testing/case_name.hpp"
 
 namespace media::ocr {
 namespace {
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TempPageFile,
                                            Size{"RowsFillTwoBlocksExactly", 65534, 2},
                                            Size{"RowLongerThanABlock", 70000, 3},
                                            Size{"ManyPieces", 2480, 700}),
-                         [](const ::testing::TestParamInfo<Size>& info) { return std::string(info.param.name); });
+                         pagewell::testing::CaseName{});
 
 TEST(TempPage, EmptyPageIsAnImageError) {
     auto file = TempPage::write(GrayImage());

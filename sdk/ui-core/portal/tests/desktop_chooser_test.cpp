@@ -12,11 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "pick_answer.hpp"
 #include "private_bus.hpp"
 #include "vask_ui/portal/pick.hpp"
 
 namespace vask_ui::portal {
 namespace {
+
+using testing::wait_for;
 
 constexpr const char* kIntrospection = R"(<node>
   <interface name="org.freedesktop.portal.FileChooser">
@@ -121,16 +124,6 @@ protected:
         g_dbus_connection_emit_signal(bus, sender, path.c_str(), "org.freedesktop.portal.Request", "Response",
                                       g_variant_new("(u@a{sv})", self->answer_.code, g_variant_builder_end(&results)),
                                       nullptr);
-    }
-
-    static PickResult wait_for(channel::Receiver<PickResult>& rx) {
-        for (int i = 0; i < 20000; ++i) {
-            auto r = rx.try_receive();
-            if (auto* v = std::get_if<PickResult>(&r)) return *v;
-            if (std::holds_alternative<channel::Disconnected>(r)) return Failed{"vanished"};
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return Failed{"timed out"};
     }
 
     Seen seen() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "pagewell/testing/case_name.hpp"
 #include "pdf/build_pdf.hpp"
 #include "pdf/concat.hpp"
 #include "pdf/deflate.hpp"
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDocument{"NoPictureCompresses", mixed_scans, never_compresses, PdfFailure::PictureNotCompressed},
         RefusedDocument{"OnePictureOfTwoDoesNotCompress", mixed_scans, fails_on_small_pictures,
                         PdfFailure::PictureNotCompressed}),
-    [](const ::testing::TestParamInfo<RefusedDocument>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST(PdfPagesFromScans, DropsAlphaOverWholeGroupsAndCopiesTextAndSize) {
     surface::ScannedPage with_text;
