@@ -23,7 +23,6 @@ namespace {
 using namespace testing;
 using surface::DashboardCard;
 using vask_ui::widget::banner::Banner;
-using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
 
 // The dashboard shows what a job is called, so its jobs carry titles.
@@ -194,11 +193,8 @@ TEST_F(DashboardScreen, CurrentDocumentShowsItsPageAndProgress) {
         job.pages_done = c.done;
         job.pages_total = c.total;
         BoxedWidget screen = build(all_lists({job}));
-        const auto tiles = find_all<PagePreview>(*screen);
-        ASSERT_EQ(tiles.size(), 1u);
-        EXPECT_EQ(tiles[0]->label(), "Current document");
-        EXPECT_EQ(tiles[0]->current_page(), c.page) << c.done.value_or(99) << "/" << c.total.value_or(99);
-        EXPECT_EQ(tiles[0]->page_count(), c.count) << c.done.value_or(99) << "/" << c.total.value_or(99);
+        SCOPED_TRACE(std::to_string(c.done.value_or(99)) + "/" + std::to_string(c.total.value_or(99)));
+        expect_one_page_tile(*screen, "Current document", c.page, c.count);
         const ProgressBar* bar = nullptr;
         for (const ProgressBar* b : find_all<ProgressBar>(*screen)) {
             if (b->label() == "Current document progress") bar = b;

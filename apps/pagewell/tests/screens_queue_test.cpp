@@ -19,7 +19,6 @@ namespace {
 
 using namespace testing;
 using vask_ui::widget::banner::Banner;
-using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
 
 class QueueScreen : public ::testing::Test {
@@ -58,15 +57,10 @@ TEST_F(QueueScreen, EachStateHasItsLabelAndItsControls) {
 
 TEST_F(QueueScreen, ControlsPostTheirMessagesWithTheJobsId) {
     BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-42", 5)}));
-    Button* retry = button_labelled(*screen, "Try again");
-    Button* cancel = button_labelled(*screen, "Cancel");
-    ASSERT_NE(retry, nullptr);
-    ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(retry->id(), "pagewell.job.retry");
-    EXPECT_EQ(cancel->id(), "pagewell.job.cancel");
-    EXPECT_EQ(press_and_drain(*retry, *channel.rx), std::vector<SurfaceMessage>{msg::RetryJob{"Studio_printer-42"}});
-    EXPECT_EQ(press_and_drain(*cancel, *channel.rx),
-              std::vector<SurfaceMessage>{msg::RequestCancelJob{"Studio_printer-42"}});
+    expect_labelled_button(*screen, {"pagewell.job.retry", "Try again", msg::RetryJob{"Studio_printer-42"}},
+                           *channel.rx);
+    expect_labelled_button(*screen, {"pagewell.job.cancel", "Cancel", msg::RequestCancelJob{"Studio_printer-42"}},
+                           *channel.rx);
 }
 
 TEST_F(QueueScreen, PendingCancelTurnsThatJobsCancelIntoConfirmation) {
@@ -193,11 +187,8 @@ TEST_F(QueueScreen, PageTileAndProgressFollowTheCounts) {
         job.pages_done = c.done;
         job.pages_total = c.total;
         BoxedWidget screen = build(snapshot_of({job}));
-        const auto tiles = find_all<PagePreview>(*screen);
-        ASSERT_EQ(tiles.size(), 1u);
-        EXPECT_EQ(tiles[0]->label(), "Queued document");
-        EXPECT_EQ(tiles[0]->current_page(), c.current) << c.done.value_or(0) << "/" << c.total.value_or(0);
-        EXPECT_EQ(tiles[0]->page_count(), c.count) << c.done.value_or(0) << "/" << c.total.value_or(0);
+        SCOPED_TRACE(std::to_string(c.done.value_or(0)) + "/" + std::to_string(c.total.value_or(0)));
+        expect_one_page_tile(*screen, "Queued document", c.current, c.count);
 
         const auto bars = find_all<ProgressBar>(*screen);
         ASSERT_EQ(bars.size(), 1u);

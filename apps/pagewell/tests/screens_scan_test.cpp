@@ -155,14 +155,8 @@ TEST_F(ScanScreen, ActionRowByScanningAndChoice) {
 
 TEST_F(ScanScreen, CancelAndScanPageSendTheirMessages) {
     BoxedWidget screen = capture(snapshot_with(two_scanners), "airscan:1");
-    Button* cancel = button_labelled(*screen, "Cancel");
-    Button* start = button_labelled(*screen, "Scan page");
-    ASSERT_NE(cancel, nullptr);
-    ASSERT_NE(start, nullptr);
-    EXPECT_EQ(cancel->id(), "pagewell.scan.cancel");
-    EXPECT_EQ(start->id(), "pagewell.scan.start");
-    EXPECT_EQ(press_and_drain(*cancel, *channel.rx), std::vector<SurfaceMessage>{msg::ShowDashboard{}});
-    EXPECT_EQ(press_and_drain(*start, *channel.rx), std::vector<SurfaceMessage>{msg::StartScan{}});
+    expect_labelled_button(*screen, {"pagewell.scan.cancel", "Cancel", msg::ShowDashboard{}}, *channel.rx);
+    expect_labelled_button(*screen, {"pagewell.scan.start", "Scan page", msg::StartScan{}}, *channel.rx);
 }
 
 TEST_F(ScanScreen, CurrentDocumentCountsPagesWithoutASingular) {

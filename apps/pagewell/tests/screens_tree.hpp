@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "vask_ui/channel.hpp"
 #include "vask_ui/widget/button.hpp"
 #include "vask_ui/widget/card.hpp"
+#include "vask_ui/widget/page_preview.hpp"
 #include "vask_ui/widget/text.hpp"
 #include "vask_ui/widget/widget.hpp"
 
@@ -97,6 +99,16 @@ inline std::vector<vask_ui::widget::card::Card*> cards_titled(Widget& root, cons
         return texts.empty() || texts.front() != title;
     });
     return cards;
+}
+
+// The screen shows one page tile, under that label, at that page of that many.
+inline void expect_one_page_tile(const Widget& screen, const std::string& label, std::uint32_t page,
+                                 std::uint32_t count) {
+    const auto tiles = find_all<vask_ui::widget::page_preview::PagePreview>(screen);
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0]->label(), label);
+    EXPECT_EQ(tiles[0]->current_page(), page);
+    EXPECT_EQ(tiles[0]->page_count(), count);
 }
 
 // The column of stacked pieces inside a screen's page frame and scroll view.
