@@ -2,6 +2,8 @@
 
 // The printers, print jobs and device lists that the screens' tests build their screens from.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,14 @@ inline hp::PrintJob make_job(std::string id, hp::JobState state) {
     job.id = std::move(id);
     job.queue = "Studio_printer";
     job.state = state;
+    return job;
+}
+
+// The job, with the page counts the service reported for it.
+inline hp::PrintJob with_pages(hp::PrintJob job, std::optional<std::uint32_t> done,
+                               std::optional<std::uint32_t> total) {
+    job.pages_done = done;
+    job.pages_total = total;
     return job;
 }
 

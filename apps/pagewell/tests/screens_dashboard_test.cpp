@@ -189,10 +189,7 @@ TEST_F(DashboardScreen, CurrentDocumentShowsItsPageAndProgress) {
         {std::nullopt, 5, 1, 5, 0.0},
     };
     for (const Case& c : cases) {
-        hp::PrintJob job = make_job("a", 2);
-        job.pages_done = c.done;
-        job.pages_total = c.total;
-        BoxedWidget screen = build(all_lists({job}));
+        BoxedWidget screen = build(all_lists({with_pages(make_job("a", 2), c.done, c.total)}));
         SCOPED_TRACE(std::to_string(c.done.value_or(99)) + "/" + std::to_string(c.total.value_or(99)));
         expect_one_page_tile(*screen, "Current document", c.page, c.count);
         const ProgressBar* bar = nullptr;

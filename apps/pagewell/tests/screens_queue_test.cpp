@@ -183,9 +183,7 @@ TEST_F(QueueScreen, PageTileAndProgressFollowTheCounts) {
         {3, std::nullopt, 1, 1},
     };
     for (const Case& c : cases) {
-        hp::PrintJob job = make_job("Studio_printer-42", 2);
-        job.pages_done = c.done;
-        job.pages_total = c.total;
+        const hp::PrintJob job = with_pages(make_job("Studio_printer-42", 2), c.done, c.total);
         BoxedWidget screen = build(snapshot_of({job}));
         SCOPED_TRACE(std::to_string(c.done.value_or(0)) + "/" + std::to_string(c.total.value_or(0)));
         expect_one_page_tile(*screen, "Queued document", c.current, c.count);
