@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "dispatch_fixture.hpp"
+#include "jobs/page_edit.hpp"
 #include "jobs/recognize.hpp"
 #include "jobs/spawn.hpp"
 #include "pagewell/testing/case_name.hpp"
-#include "surface/page_edit.hpp"
 #include "vask_ui/portal/pick.hpp"
 
 namespace pagewell::surface::testing {

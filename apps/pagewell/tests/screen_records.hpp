@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "surface/records.hpp"
+#include "model/records.hpp"
 
 namespace pagewell::screens::testing {
 
@@ -39,8 +39,8 @@ inline hp::PrintQueue make_queue(std::string name, hp::QueueState state = hp::Qu
 }
 
 // A snapshot whose lists hold these jobs and nothing else: no printers, no scanners.
-inline surface::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
-    return surface::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
+inline model::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
+    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
 }
 
 }  // namespace pagewell::screens::testing

@@ -12,7 +12,7 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::DiscoveredPrinter;
+using model::DiscoveredPrinter;
 
 class AddPrinterScreen : public ::testing::Test {
 protected:

@@ -96,8 +96,8 @@ TEST_F(HistoryScreen, ShowsTheFirst50FinishedJobs) {
 }
 
 TEST_F(HistoryScreen, FailedJobsShowTheProblemAboveTheEmptyCard) {
-    const surface::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
-                                         std::vector<hp::ScannerDevice>{}};
+    const model::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
+                                       std::vector<hp::ScannerDevice>{}};
     BoxedWidget screen = history_view(failed, *channel.tx);
     const std::vector<const Widget*> pieces = screen_column(*screen).children();
     ASSERT_EQ(pieces.size(), 5u);  // header, gap, problem, gap, empty card
