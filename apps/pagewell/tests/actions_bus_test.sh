@@ -9,6 +9,7 @@
 # (status 77), except in CI. Everything it starts is stopped, and its queues removed, on
 # every path.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../../sdk/testing/shell/stop_processes.sh"
 
 pagewell=$1
 window_shot=$2
@@ -43,18 +44,7 @@ queues=()
 
 cleanup() {
   local status=$?
-  local pid
-  for pid in "${pids[@]}"; do
-    kill -TERM "$pid" 2>/dev/null || true
-  done
-  for pid in "${pids[@]}"; do
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_processes "${pids[@]}"
   for q in "${queues[@]}"; do
     lpadmin -x "$q" 2>/dev/null || true
   done

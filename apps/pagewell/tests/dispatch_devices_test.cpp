@@ -2,6 +2,7 @@
 
 #include "dispatch_fixture.hpp"
 #include "jobs/start.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "screens/welcome_loading.hpp"
 
 namespace pagewell::surface::testing {
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Studio-3"},
                     {"Document sent again", "It is back in the print queue.", true},
                     {"Could not try again", "Check the printer, then try again.", false}}),
-    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST_F(DeviceDispatchTest, OperationFinishedRefreshesWithoutLoadingAndTheResultShowsTheNotice) {
     surface->snapshot = snapshot_of({queue_named("Studio")});

@@ -8,6 +8,7 @@
 #include "held_work.hpp"
 #include "jobs/page_edit.hpp"
 #include "no_thread_room.hpp"
+#include "pagewell/testing/case_name.hpp"
 
 namespace pagewell::surface::testing {
 namespace {
@@ -233,8 +234,6 @@ SurfaceMessage request(const EditCase& c) {
     return c.edit == PageEdit::Cropping ? SurfaceMessage(msg::ApplyCrop{}) : SurfaceMessage(msg::RotatePage{});
 }
 
-std::string name_of(const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; }
-
 class EditJobTest : public PageEditDispatchTest, public ::testing::WithParamInterface<EditCase> {
 protected:
     void SetUp() override {
@@ -272,7 +271,8 @@ TEST_P(EditJobTest, EncodesAwayFromTheWindowThreadAndAnswersByMessage) {
     EXPECT_EQ(surface->current_page, page);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, EditJobTest, ::testing::Values(kRotate, kCrop), name_of);
+INSTANTIATE_TEST_SUITE_P(Edits, EditJobTest, ::testing::Values(kRotate, kCrop),
+                         pagewell::testing::CaseName{});
 
 struct SecondEditCase {
     const char* name;
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SecondEditWhileOneRuns,
                                            SecondEditCase{"RotateThenCrop", kRotate, kCrop},
                                            SecondEditCase{"CropThenRotate", kCrop, kRotate},
                                            SecondEditCase{"CropThenCrop", kCrop, kCrop}),
-                         [](const ::testing::TestParamInfo<SecondEditCase>& info) { return std::string(info.param.name); });
+                         pagewell::testing::CaseName{});
 
 TEST_F(PageEditDispatchTest, AnEditLandsOnItsPageWhereverThePageHasMoved) {
     pagewell::testing::HeldWork held;
@@ -385,7 +385,8 @@ TEST_P(EditThatCannotStart, LeavesThePageFreeAndSaysSo) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, EditThatCannotStart, ::testing::Values(kRotate, kCrop), name_of);
+INSTANTIATE_TEST_SUITE_P(Edits, EditThatCannotStart, ::testing::Values(kRotate, kCrop),
+                         pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace pagewell::surface::testing

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "dispatch_fixture.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "screens/welcome_loading.hpp"
 
 namespace pagewell::surface::testing {
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"NoDefault", snapshot_of({queue_named("First"), queue_named("Second")}), "First"},
                       PickCase{"NoQueues", snapshot_of({}), std::nullopt},
                       PickCase{"NoSnapshot", std::nullopt, std::nullopt}),
-    [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST_F(PrintDispatchTest, AFailedOrVanishedDocumentChooserShowsTheFixedNotice) {
     surface->snapshot = snapshot_of({queue_named("Studio")});
@@ -176,6 +177,7 @@ TEST_F(PrintDispatchTest, PreviewAnswersBecomeReadyOrUnavailable) {
 }
 
 struct CopiesCase {
+    const char* name;
     double copies;
     std::string printed;
 };
@@ -195,12 +197,17 @@ TEST_P(SubmitCopiesTest, CopiesAreClampedAndRoundedToEven) {
     EXPECT_EQ(calls[0].args, (std::vector<std::string>{"Front_desk", "/tmp/report.pdf", GetParam().printed, "true"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, SubmitCopiesTest,
-                         ::testing::Values(CopiesCase{0.0, "1"}, CopiesCase{150.0, "99"}, CopiesCase{2.5, "2"},
-                                           CopiesCase{3.5, "4"}, CopiesCase{1.5, "2"}, CopiesCase{98.7, "99"},
-                                           CopiesCase{std::nan(""), "1"},
-                                           CopiesCase{std::numeric_limits<double>::infinity(), "99"},
-                                           CopiesCase{-std::numeric_limits<double>::infinity(), "1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Copies, SubmitCopiesTest,
+    ::testing::Values(CopiesCase{"ZeroBecomesOne", 0.0, "1"}, CopiesCase{"TooManyBecomeTheMost", 150.0, "99"},
+                      CopiesCase{"TwoAndAHalfRoundsDownToEven", 2.5, "2"},
+                      CopiesCase{"ThreeAndAHalfRoundsUpToEven", 3.5, "4"},
+                      CopiesCase{"OneAndAHalfRoundsUpToEven", 1.5, "2"},
+                      CopiesCase{"FractionRoundsToNearest", 98.7, "99"},
+                      CopiesCase{"NotANumberBecomesOne", std::nan(""), "1"},
+                      CopiesCase{"InfinityBecomesTheMost", std::numeric_limits<double>::infinity(), "99"},
+                      CopiesCase{"MinusInfinityBecomesOne", -std::numeric_limits<double>::infinity(), "1"}),
+    pagewell::testing::CaseName{});
 
 TEST_F(PrintDispatchTest, SubmitPrintForgetsTheChoicesKeepsCopiesAndReportsByName) {
     const std::string bad_name = std::string("scan-") + '\xff' + ".pdf";

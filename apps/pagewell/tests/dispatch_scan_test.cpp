@@ -5,6 +5,7 @@
 
 #include "dispatch_fixture.hpp"
 #include "jobs/page_edit.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "vask_ui/portal/clipboard.hpp"
 
 namespace pagewell::surface::testing {
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                           p[1].encoded = std::make_shared<const std::vector<std::uint8_t>>(*p[1].encoded);
                       },
                       3}),
-    [](const ::testing::TestParamInfo<AfterSaveCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST_F(ScanDispatchTest, StartScanNeedsAScanner) {
     surface->apply_message(msg::StartScan{});
@@ -119,6 +120,7 @@ TEST_F(ScanDispatchTest, StartScanNeedsAScanner) {
 }
 
 struct SettingsCase {
+    const char* name;
     std::uint64_t resolution, color, source;
     std::vector<std::string> scan_args;
 };
@@ -144,11 +146,13 @@ TEST_P(StartScanTest, SegmentIndexesBecomeScanSettings) {
     EXPECT_EQ(calls[0].args, c.scan_args);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, StartScanTest,
-                         ::testing::Values(SettingsCase{0, 1, 2, {"scan:2", "150", "1", "2"}},
-                                           SettingsCase{1, 2, 1, {"scan:2", "300", "2", "1"}},
-                                           SettingsCase{2, 0, 0, {"scan:2", "600", "0", "0"}},
-                                           SettingsCase{5, 7, 3, {"scan:2", "300", "0", "0"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StartScanTest,
+    ::testing::Values(SettingsCase{"LowestResolution", 0, 1, 2, {"scan:2", "150", "1", "2"}},
+                      SettingsCase{"MiddleResolution", 1, 2, 1, {"scan:2", "300", "2", "1"}},
+                      SettingsCase{"HighestResolution", 2, 0, 0, {"scan:2", "600", "0", "0"}},
+                      SettingsCase{"IndexesOutOfRangeFallBack", 5, 7, 3, {"scan:2", "300", "0", "0"}}),
+    pagewell::testing::CaseName{});
 
 TEST_F(ScanDispatchTest, AnUnknownLanguageIndexScansInEnglish) {
     auto png = encode_png(Picture{page_of(16, 16).rgba, 16, 16});
@@ -229,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"RemoveLast", msg::RemovePage{}, 3, 2, {"p0", "p1"}, 1, true},
                       MoveCase{"RemoveMiddle", msg::RemovePage{}, 3, 1, {"p0", "p2"}, 1, true},
                       MoveCase{"RemoveNothing", msg::RemovePage{}, 0, 0, {}, 0, false}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST_F(ScanDispatchTest, ScanAnotherPageKeepsThePagesAndLeavesReview) {
     review(2, 1);

@@ -8,6 +8,7 @@
 #include "dispatch_fixture.hpp"
 #include "jobs/page_edit.hpp"
 #include "jobs/recognize.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "vask_ui/portal/pick.hpp"
 #include "vask_ui/thread/spawn.hpp"
 
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                           s.chosen_printer = "Office_laser-2";
                       },
                       msg::SubmitPrint{}, "vask-print-document", "Could not print document"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST_F(RefusedStart, ASaveThatCannotStartShowsItsFailureNoticeOnTheScanScreen) {
     for (const bool as_document : {false, true}) {

@@ -9,6 +9,7 @@
 #include "media/pdf/build_pdf.hpp"
 #include "media/pdf/deflate.hpp"
 #include "no_thread_room.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "screens/welcome_loading.hpp"
 
 namespace pagewell::surface::testing {
@@ -302,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                           p[1].rgba = std::make_shared<const std::vector<std::uint8_t>>(6 * 8 * 4 + 4);
                       },
                       false, kNothingToSave}),
-    [](const ::testing::TestParamInfo<UnsavableCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST_F(SaveOutcomeTest, ASaveWaitsForAnEditOfItsPagesWithANotice) {
     pagewell::testing::HeldWork held;

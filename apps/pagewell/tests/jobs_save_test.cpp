@@ -13,6 +13,7 @@
 
 #include "jobs/save_file.hpp"
 #include "jobs_fixtures.hpp"
+#include "pagewell/testing/case_name.hpp"
 
 namespace pagewell::jobs {
 namespace {
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     FileSizeLimits, SaveFailingHalfway,
     ::testing::Values(HalfwayCase{"LimitBelowTheNewFile", 4096, false}, HalfwayCase{"NoRoomAtAll", 0, false},
            HalfwayCase{"ThroughALink", 4096, true}),
-    [](const ::testing::TestParamInfo<HalfwayCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 struct RefusedCase {
     const char* name;
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                            std::filesystem::create_symlink("a.png", folder / "b.png");
                            return folder / "a.png";
                        }}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 struct LinkCase {
     const char* name;
@@ -240,7 +241,7 @@ TEST_P(SaveThroughALink, ReplacesTheFileItNamesAndKeepsTheLink) {
 
 INSTANTIATE_TEST_SUITE_P(Links, SaveThroughALink,
                          ::testing::Values(LinkCase{"ToAnExistingFile", true}, LinkCase{"ToAFileNotYetThere", false}),
-                         [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+                         pagewell::testing::CaseName{});
 
 TEST_F(SaveScannedFile, AFolderThatCannotBeWrittenGivesTheFailureNotice) {
     // Permission bits do not bind the superuser; a folder of the kernel's refuses new files to

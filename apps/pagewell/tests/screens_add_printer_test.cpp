@@ -13,14 +13,6 @@ namespace {
 
 using namespace testing;
 using model::DiscoveredPrinter;
-using model::SurfaceMessage;
-namespace msg = model::msg;
-
-std::vector<Button*> screen_buttons(Widget& screen) {
-    std::vector<Button*> buttons = buttons_of(screen);
-    std::erase_if(buttons, [](Button* b) { return b->id() == "pagewell.back"; });
-    return buttons;
-}
 
 class AddPrinterScreen : public ::testing::Test {
 protected:

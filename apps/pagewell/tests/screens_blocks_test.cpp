@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pagewell/testing/case_name.hpp"
 #include "screens/blocks.hpp"
 #include "screens/unicode_text.hpp"
 #include "screens_tree.hpp"
@@ -20,7 +21,6 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using model::SurfaceMessage;
 using vask_actions::resource::ExecutionKind;
 using vask_ui::widget::banner::Banner;
 using vask_ui::widget::column::Column;
@@ -29,7 +29,6 @@ using vask_ui::widget::progress_bar::ProgressBar;
 using vask_ui::widget::row::Row;
 using vask_ui::widget::spacer::Spacer;
 using vask_ui::widget::text::Text;
-namespace msg = model::msg;
 
 Button& as_button(BoxedWidget& widget) {
     auto* button = dynamic_cast<Button*>(widget.get());
@@ -104,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                               return primary_icon_button("pagewell.test.key", "Press me", 76, tx, std::move(m));
                           },
                           76, true}),
-    [](const auto& info) { return info.param.name; });
+    pagewell::testing::CaseName{});
 
 TEST(InertButton, IsAViewControlThatSendsNothing) {
     Channel channel;
@@ -456,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "left\u200Eright\u200F\u061C"},
         HiddenCase{"StrayByteStays", "bad\xff", "bad\xff", "bad\xff"},
         HiddenCase{"PlainTitle", "Quarterly report.pdf", "Quarterly report.pdf", "Quarterly report.pdf"}),
-    [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST(JobTitle, AnUntitledJobsNumberShowsNoControls) {
     model::PrintJob job;

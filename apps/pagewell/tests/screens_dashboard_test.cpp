@@ -8,6 +8,7 @@
 
 #include "screens/dashboard_cards.hpp"
 #include "screens/dashboard_view.hpp"
+#include "screen_records.hpp"
 #include "screens_tree.hpp"
 #include "surface/card/dashboard_card.hpp"
 #include "vask_ui/widget/banner.hpp"
@@ -19,27 +20,15 @@ namespace {
 
 using namespace testing;
 using surface::DashboardCard;
-using model::SurfaceMessage;
 using vask_ui::widget::banner::Banner;
-using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = model::msg;
-namespace hp = hostops::printing;
 using enum hp::JobState;
 
+// The dashboard shows what a job is called, so its jobs carry titles.
 hp::PrintJob make_job(std::string id, hp::JobState state) {
-    hp::PrintJob job;
-    job.id = std::move(id);
-    job.queue = "Studio_printer";
+    hp::PrintJob job = testing::make_job(std::move(id), state);
     job.title = "Report " + job.id;
-    job.state = state;
     return job;
-}
-
-hp::PrintQueue make_queue(std::string name) {
-    hp::PrintQueue queue;
-    queue.name = std::move(name);
-    return queue;
 }
 
 model::DeviceSnapshot all_lists(std::vector<hp::PrintJob> jobs = {}) {
@@ -200,15 +189,9 @@ TEST_F(DashboardScreen, CurrentDocumentShowsItsPageAndProgress) {
         {std::nullopt, 5, 1, 5, 0.0},
     };
     for (const Case& c : cases) {
-        hp::PrintJob job = make_job("a", InProgress);
-        job.pages_done = c.done;
-        job.pages_total = c.total;
-        BoxedWidget screen = build(all_lists({job}));
-        const auto tiles = find_all<PagePreview>(*screen);
-        ASSERT_EQ(tiles.size(), 1u);
-        EXPECT_EQ(tiles[0]->label(), "Current document");
-        EXPECT_EQ(tiles[0]->current_page(), c.page) << c.done.value_or(99) << "/" << c.total.value_or(99);
-        EXPECT_EQ(tiles[0]->page_count(), c.count) << c.done.value_or(99) << "/" << c.total.value_or(99);
+        BoxedWidget screen = build(all_lists({with_pages(make_job("a", InProgress), c.done, c.total)}));
+        SCOPED_TRACE(std::to_string(c.done.value_or(99)) + "/" + std::to_string(c.total.value_or(99)));
+        expect_one_page_tile(*screen, "Current document", c.page, c.count);
         const ProgressBar* bar = nullptr;
         for (const ProgressBar* b : find_all<ProgressBar>(*screen)) {
             if (b->label() == "Current document progress") bar = b;
@@ -294,9 +277,7 @@ TEST_F(DashboardScreen, EveryControlPostsItsMessage) {
     model::DeviceSnapshot failed = snapshot;
     failed.queues = std::unexpected(std::string("x"));
     struct Case {
-        std::string key;
-        std::string label;
-        SurfaceMessage message;
+        ExpectedButton button;
         const model::DeviceSnapshot* on;
     };
     model::DeviceSnapshot with_printer = all_lists();
@@ -315,10 +296,7 @@ TEST_F(DashboardScreen, EveryControlPostsItsMessage) {
     };
     for (const Case& c : cases) {
         BoxedWidget screen = build(*c.on);
-        Button* button = button_labelled(*screen, c.label);
-        ASSERT_NE(button, nullptr) << c.label;
-        EXPECT_EQ(button->id(), c.key);
-        EXPECT_EQ(press_and_drain(*button, *channel.rx), std::vector<SurfaceMessage>{c.message}) << c.label;
+        expect_labelled_button(*screen, c.button, *channel.rx);
     }
     BoxedWidget screen = build(snapshot);
     EXPECT_TRUE(has_text(*screen, "Desk scanner is ready"));

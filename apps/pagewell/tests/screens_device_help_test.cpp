@@ -12,10 +12,7 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using model::SurfaceMessage;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = model::msg;
-namespace hp = hostops::printing;
 
 const std::string kPaper = "Add paper to continue.";
 const std::string kJam = "Clear the paper jam, then resume the printer.";
@@ -68,6 +65,16 @@ TEST(ConditionAdvice, FirstMatchingPatternAfterLowerCasing) {
 class DeviceHelpScreen : public ::testing::Test {
 protected:
     Channel channel;
+
+    // The screen has one scanner card saying that sentence, whose one button is that one.
+    void expect_scanner_card(Widget& screen, const std::string& sentence, const ExpectedButton& expected) {
+        const auto scanner = cards_titled(screen, "Scanner");
+        ASSERT_EQ(scanner.size(), 1u);
+        EXPECT_TRUE(has_text(*scanner[0], sentence));
+        const std::vector<Button*> buttons = buttons_of(*scanner[0]);
+        ASSERT_EQ(buttons.size(), 1u);
+        expect_button(*buttons[0], expected, *channel.rx);
+    }
 };
 
 TEST_F(DeviceHelpScreen, SummaryCountsWithSingularExactlyAtOne) {
@@ -105,27 +112,15 @@ TEST_F(DeviceHelpScreen, SummaryCountsWithSingularExactlyAtOne) {
 TEST_F(DeviceHelpScreen, NoPrintersLeavesOnlyTheScannerCard) {
     BoxedWidget screen = device_help_view(snapshot_of({}, 0), *channel.tx);
     EXPECT_EQ(button_labelled(*screen, "Open printer controls"), nullptr);
-    const auto scanner = cards_titled(*screen, "Scanner");
-    ASSERT_EQ(scanner.size(), 1u);
-    EXPECT_TRUE(has_text(*scanner[0], "No scanner was found. Check its cable or network connection, then refresh."));
-    const std::vector<Button*> buttons = buttons_of(*scanner[0]);
-    ASSERT_EQ(buttons.size(), 1u);
-    EXPECT_EQ(buttons[0]->id(), "pagewell.diagnostics.refresh");
-    EXPECT_EQ(buttons[0]->label(), "Check again");
-    EXPECT_EQ(press_and_drain(*buttons[0], *channel.rx), std::vector<SurfaceMessage>{msg::Refresh{}});
+    expect_scanner_card(*screen, "No scanner was found. Check its cable or network connection, then refresh.",
+                        {"pagewell.diagnostics.refresh", "Check again", msg::Refresh{}});
 }
 
 TEST_F(DeviceHelpScreen, OneScannerOffersScanning) {
     BoxedWidget screen = device_help_view(snapshot_of({}, 1), *channel.tx);
     EXPECT_TRUE(has_text(*screen, "1 scanner available"));
-    const auto scanner = cards_titled(*screen, "Scanner");
-    ASSERT_EQ(scanner.size(), 1u);
-    EXPECT_TRUE(has_text(*scanner[0], "Your scanner is available for a new document."));
-    const std::vector<Button*> buttons = buttons_of(*scanner[0]);
-    ASSERT_EQ(buttons.size(), 1u);
-    EXPECT_EQ(buttons[0]->id(), "pagewell.diagnostics.scan");
-    EXPECT_EQ(buttons[0]->label(), "Start scanning");
-    EXPECT_EQ(press_and_drain(*buttons[0], *channel.rx), std::vector<SurfaceMessage>{msg::OpenScan{}});
+    expect_scanner_card(*screen, "Your scanner is available for a new document.",
+                        {"pagewell.diagnostics.scan", "Start scanning", msg::OpenScan{}});
 }
 
 TEST_F(DeviceHelpScreen, AtMostThreeAdviceLinesPerPrinterInKeywordOrder) {

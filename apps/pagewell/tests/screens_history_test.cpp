@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screens/history_view.hpp"
+#include "screen_records.hpp"
 #include "screens_tree.hpp"
 #include "vask_ui/widget/container.hpp"
 #include "vask_ui/widget/page_preview.hpp"
@@ -13,24 +14,14 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using model::SurfaceMessage;
 using vask_ui::widget::page_preview::PagePreview;
-namespace msg = model::msg;
-namespace hp = hostops::printing;
 using enum hp::JobState;
 
 hp::PrintJob finished_job(std::string id, hp::JobState state, std::optional<std::uint32_t> pages = std::nullopt) {
-    hp::PrintJob job;
-    job.id = std::move(id);
-    job.queue = "Studio_printer";
+    hp::PrintJob job = make_job(std::move(id), state);
     job.submitted = "today";
-    job.state = state;
     job.pages_total = pages;
     return job;
-}
-
-model::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
-    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
 }
 
 std::vector<Button*> print_again_buttons(Widget& screen) {

@@ -8,6 +8,7 @@
 
 #include "screens/print_parts.hpp"
 #include "screens/print_view.hpp"
+#include "screen_records.hpp"
 #include "screens_tree.hpp"
 #include "vask_ui/widget/dropdown.hpp"
 #include "vask_ui/widget/image.hpp"
@@ -19,30 +20,18 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using model::SurfaceMessage;
 using vask_ui::widget::BoxedWidget;
 using vask_ui::widget::dropdown::Dropdown;
 using vask_ui::widget::image::Image;
 using vask_ui::widget::number_input::NumberInput;
 using vask_ui::widget::progress_bar::ProgressBar;
 using vask_ui::widget::toggle::Toggle;
-namespace msg = model::msg;
-namespace hp = hostops::printing;
 using Queues = std::expected<std::vector<hp::PrintQueue>, std::string>;
-
-hp::PrintQueue make_queue(std::string name, hp::QueueState state = hp::QueueState::Ready) {
-    hp::PrintQueue queue;
-    queue.name = std::move(name);
-    queue.state = state;
-    return queue;
-}
 
 // The screen's own controls, leaving out the header's way back.
 std::vector<std::string> footer_labels(Widget& screen) {
     std::vector<std::string> labels;
-    for (Button* button : buttons_of(screen)) {
-        if (button->id() != "pagewell.back") labels.push_back(button->label());
-    }
+    for (Button* button : screen_buttons(screen)) labels.push_back(button->label());
     return labels;
 }
 
@@ -99,22 +88,12 @@ TEST_F(PrintScreen, PrintIsOfferedOnlyWithAChosenPrinter) {
 
 TEST_F(PrintScreen, EveryControlPostsItsMessage) {
     BoxedWidget screen = build("Studio_printer");
-    struct Case {
-        std::string key;
-        std::string label;
-        SurfaceMessage message;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ExpectedButton> cases = {
         {"pagewell.back", "Pagewell", msg::ShowDashboard{}},
         {"pagewell.print.cancel", "Cancel", msg::CancelPrint{}},
         {"pagewell.print.submit", "Print", msg::SubmitPrint{}},
     };
-    for (const Case& c : cases) {
-        Button* button = button_labelled(*screen, c.label);
-        ASSERT_NE(button, nullptr) << c.label;
-        EXPECT_EQ(button->id(), c.key);
-        EXPECT_EQ(press_and_drain(*button, surface.message_rx), std::vector<SurfaceMessage>{c.message}) << c.label;
-    }
+    for (const ExpectedButton& c : cases) expect_labelled_button(*screen, c, surface.message_rx);
 }
 
 TEST_F(PrintScreen, ChoosingAPrinterSendsItsQueueName) {

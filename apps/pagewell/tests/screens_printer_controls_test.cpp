@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screens/printer_controls_view.hpp"
+#include "screen_records.hpp"
 #include "screens_tree.hpp"
 #include "vask_ui/widget/progress_bar.hpp"
 
@@ -12,16 +13,7 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using model::SurfaceMessage;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = model::msg;
-namespace hp = hostops::printing;
-
-hp::PrintQueue queue_named(std::string name) {
-    hp::PrintQueue queue;
-    queue.name = std::move(name);
-    return queue;
-}
 
 class PrinterControlsScreen : public ::testing::Test {
 protected:
@@ -45,7 +37,7 @@ TEST_F(PrinterControlsScreen, PauseOrResumeByAcceptingAndState) {
         {true, hp::QueueState::Unreachable, "Pause printer", false},
     };
     for (const Case& c : cases) {
-        hp::PrintQueue queue = queue_named("Studio_printer");
+        hp::PrintQueue queue = make_queue("Studio_printer");
         queue.accepting = c.accepting;
         queue.state = c.state;
         BoxedWidget screen = printer_controls_view(queue, *channel.tx);
@@ -58,13 +50,13 @@ TEST_F(PrinterControlsScreen, PauseOrResumeByAcceptingAndState) {
 }
 
 TEST_F(PrinterControlsScreen, PreferredPrinterHasNoMakePreferred) {
-    hp::PrintQueue preferred = queue_named("Studio_printer");
+    hp::PrintQueue preferred = make_queue("Studio_printer");
     preferred.is_default = true;
     BoxedWidget screen = printer_controls_view(preferred, *channel.tx);
     EXPECT_TRUE(has_text(*screen, "Preferred printer"));
     EXPECT_EQ(button_labelled(*screen, "Make preferred"), nullptr);
 
-    BoxedWidget other = printer_controls_view(queue_named("Studio_printer"), *channel.tx);
+    BoxedWidget other = printer_controls_view(make_queue("Studio_printer"), *channel.tx);
     EXPECT_TRUE(has_text(*other, "Available to your apps"));
     Button* make = button_labelled(*other, "Make preferred");
     ASSERT_NE(make, nullptr);
@@ -73,32 +65,23 @@ TEST_F(PrinterControlsScreen, PreferredPrinterHasNoMakePreferred) {
 }
 
 TEST_F(PrinterControlsScreen, ControlsCardHoldsTheFourControlsInOrder) {
-    BoxedWidget screen = printer_controls_view(queue_named("Studio_printer"), *channel.tx);
+    BoxedWidget screen = printer_controls_view(make_queue("Studio_printer"), *channel.tx);
     const auto cards = cards_titled(*screen, "Printer controls");
     ASSERT_EQ(cards.size(), 1u);
     const std::vector<Button*> buttons = buttons_of(*cards[0]);
-    struct Expected {
-        std::string key;
-        std::string label;
-        SurfaceMessage message;
-    };
-    const std::vector<Expected> expected = {
+    const std::vector<ExpectedButton> expected = {
         {"pagewell.device.enabled", "Pause printer", msg::SetPrinterEnabled{"Studio_printer", false}},
         {"pagewell.device.default", "Make preferred", msg::SetDefaultPrinter{"Studio_printer"}},
         {"pagewell.device.queue", "View print queue", msg::ShowQueue{}},
         {"pagewell.device.diagnostics", "Check printer", msg::ShowDiagnostics{}},
     };
     ASSERT_EQ(buttons.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(buttons[i]->id(), expected[i].key);
-        EXPECT_EQ(buttons[i]->label(), expected[i].label);
-        EXPECT_EQ(press_and_drain(*buttons[i], *channel.rx), std::vector<SurfaceMessage>{expected[i].message});
-    }
+    for (std::size_t i = 0; i < expected.size(); ++i) expect_button(*buttons[i], expected[i], *channel.rx);
 }
 
 TEST_F(PrinterControlsScreen, NoSuppliesReported) {
     for (const bool present : {false, true}) {
-        hp::PrintQueue queue = queue_named("Studio_printer");
+        hp::PrintQueue queue = make_queue("Studio_printer");
         if (present) queue.supplies = std::vector<hp::SupplyLevel>{};
         BoxedWidget screen = printer_controls_view(queue, *channel.tx);
         const auto cards = cards_titled(*screen, "Ink and toner");
@@ -109,7 +92,7 @@ TEST_F(PrinterControlsScreen, NoSuppliesReported) {
 }
 
 TEST_F(PrinterControlsScreen, EverySupplyIsShownAndAMissingLevelReadsZero) {
-    hp::PrintQueue queue = queue_named("Studio_printer");
+    hp::PrintQueue queue = make_queue("Studio_printer");
     queue.supplies = std::vector<hp::SupplyLevel>{{"Black toner", "#111111", 72}, {"Waste", std::nullopt, std::nullopt}};
     BoxedWidget screen = printer_controls_view(queue, *channel.tx);
     const auto cards = cards_titled(*screen, "Ink and toner");
@@ -124,7 +107,7 @@ TEST_F(PrinterControlsScreen, EverySupplyIsShownAndAMissingLevelReadsZero) {
 }
 
 TEST_F(PrinterControlsScreen, TitledWithTheDisplayNameOverTheStatus) {
-    hp::PrintQueue queue = queue_named("Studio_printer");
+    hp::PrintQueue queue = make_queue("Studio_printer");
     queue.accepting = false;
     BoxedWidget screen = printer_controls_view(queue, *channel.tx);
     const std::vector<std::string> texts = texts_of(*screen);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screens/queue_view.hpp"
+#include "screen_records.hpp"
 #include "screens_tree.hpp"
 #include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/card_grid.hpp"
@@ -17,32 +18,9 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using model::SurfaceMessage;
 using vask_ui::widget::banner::Banner;
-using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = model::msg;
-namespace hp = hostops::printing;
 using enum hp::JobState;
-
-hp::PrintJob make_job(std::string id, hp::JobState state) {
-    hp::PrintJob job;
-    job.id = std::move(id);
-    job.queue = "Studio_printer";
-    job.state = state;
-    return job;
-}
-
-model::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
-    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
-}
-
-// The controls of the job cards, leaving out the header's way back.
-std::vector<Button*> card_buttons(Widget& screen) {
-    std::vector<Button*> buttons = buttons_of(screen);
-    std::erase_if(buttons, [](Button* b) { return b->id() == "pagewell.back"; });
-    return buttons;
-}
 
 class QueueScreen : public ::testing::Test {
 protected:
@@ -73,29 +51,24 @@ TEST_F(QueueScreen, EachStateHasItsLabelAndItsControls) {
         BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-42", c.state)}));
         EXPECT_TRUE(has_text(*screen, c.label)) << static_cast<int>(c.state);
         std::vector<std::string> labels;
-        for (Button* button : card_buttons(*screen)) labels.push_back(button->label());
+        for (Button* button : screen_buttons(*screen)) labels.push_back(button->label());
         EXPECT_EQ(labels, c.controls) << static_cast<int>(c.state);
     }
 }
 
 TEST_F(QueueScreen, ControlsPostTheirMessagesWithTheJobsId) {
     BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-42", Failed)}));
-    Button* retry = button_labelled(*screen, "Try again");
-    Button* cancel = button_labelled(*screen, "Cancel");
-    ASSERT_NE(retry, nullptr);
-    ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(retry->id(), "pagewell.job.retry");
-    EXPECT_EQ(cancel->id(), "pagewell.job.cancel");
-    EXPECT_EQ(press_and_drain(*retry, *channel.rx), std::vector<SurfaceMessage>{msg::RetryJob{"Studio_printer-42"}});
-    EXPECT_EQ(press_and_drain(*cancel, *channel.rx),
-              std::vector<SurfaceMessage>{msg::RequestCancelJob{"Studio_printer-42"}});
+    expect_labelled_button(*screen, {"pagewell.job.retry", "Try again", msg::RetryJob{"Studio_printer-42"}},
+                           *channel.rx);
+    expect_labelled_button(*screen, {"pagewell.job.cancel", "Cancel", msg::RequestCancelJob{"Studio_printer-42"}},
+                           *channel.rx);
 }
 
 TEST_F(QueueScreen, PendingCancelTurnsThatJobsCancelIntoConfirmation) {
     BoxedWidget screen =
         build(snapshot_of({make_job("Studio_printer-41", InProgress), make_job("Studio_printer-42", Waiting)}),
               "Studio_printer-42");
-    const std::vector<Button*> buttons = card_buttons(*screen);
+    const std::vector<Button*> buttons = screen_buttons(*screen);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->label(), "Cancel");
     EXPECT_EQ(buttons[1]->label(), "Confirm cancel");
@@ -213,15 +186,10 @@ TEST_F(QueueScreen, PageTileAndProgressFollowTheCounts) {
         {3, std::nullopt, 1, 1},
     };
     for (const Case& c : cases) {
-        hp::PrintJob job = make_job("Studio_printer-42", InProgress);
-        job.pages_done = c.done;
-        job.pages_total = c.total;
+        const hp::PrintJob job = with_pages(make_job("Studio_printer-42", InProgress), c.done, c.total);
         BoxedWidget screen = build(snapshot_of({job}));
-        const auto tiles = find_all<PagePreview>(*screen);
-        ASSERT_EQ(tiles.size(), 1u);
-        EXPECT_EQ(tiles[0]->label(), "Queued document");
-        EXPECT_EQ(tiles[0]->current_page(), c.current) << c.done.value_or(0) << "/" << c.total.value_or(0);
-        EXPECT_EQ(tiles[0]->page_count(), c.count) << c.done.value_or(0) << "/" << c.total.value_or(0);
+        SCOPED_TRACE(std::to_string(c.done.value_or(0)) + "/" + std::to_string(c.total.value_or(0)));
+        expect_one_page_tile(*screen, "Queued document", c.current, c.count);
 
         const auto bars = find_all<ProgressBar>(*screen);
         ASSERT_EQ(bars.size(), 1u);

@@ -18,13 +18,10 @@ namespace {
 using namespace testing;
 using model::ScannedPage;
 using vask_ui::widget::BoxedWidget;
-using model::SurfaceMessage;
 using vask_ui::widget::LocalState;
 using vask_ui::widget::image_crop::CropSelection;
 using vask_ui::widget::image_crop::ImageCropEditor;
 using vask_ui::widget::toggle_group::ToggleGroup;
-namespace msg = model::msg;
-namespace hp = hostops::printing;
 
 model::DeviceSnapshot snapshot_with(std::expected<std::vector<hp::ScannerDevice>, std::string> scanners) {
     return model::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::vector<hp::PrintJob>{}, std::move(scanners)};
@@ -158,14 +155,8 @@ TEST_F(ScanScreen, ActionRowByScanningAndChoice) {
 
 TEST_F(ScanScreen, CancelAndScanPageSendTheirMessages) {
     BoxedWidget screen = capture(snapshot_with(two_scanners), "airscan:1");
-    Button* cancel = button_labelled(*screen, "Cancel");
-    Button* start = button_labelled(*screen, "Scan page");
-    ASSERT_NE(cancel, nullptr);
-    ASSERT_NE(start, nullptr);
-    EXPECT_EQ(cancel->id(), "pagewell.scan.cancel");
-    EXPECT_EQ(start->id(), "pagewell.scan.start");
-    EXPECT_EQ(press_and_drain(*cancel, *channel.rx), std::vector<SurfaceMessage>{msg::ShowDashboard{}});
-    EXPECT_EQ(press_and_drain(*start, *channel.rx), std::vector<SurfaceMessage>{msg::StartScan{}});
+    expect_labelled_button(*screen, {"pagewell.scan.cancel", "Cancel", msg::ShowDashboard{}}, *channel.rx);
+    expect_labelled_button(*screen, {"pagewell.scan.start", "Scan page", msg::StartScan{}}, *channel.rx);
 }
 
 TEST_F(ScanScreen, CurrentDocumentCountsPagesWithoutASingular) {
@@ -338,35 +329,24 @@ TEST_F(ScanScreen, ReviewButtonsSendTheirMessages) {
     page.text = "Hello";
     page.text_stale = true;
     BoxedWidget screen = review(page, 1, 3);
-    struct Expected {
-        std::string label;
-        std::string key;
-        SurfaceMessage message;
-    };
-    const std::vector<Expected> wanted = {
-        {"Save document", "pagewell.scan.save-document", msg::SaveScannedDocument{}},
-        {"Scan another page", "pagewell.scan.again", msg::ScanAnotherPage{}},
-        {"Rotate right", "pagewell.scan.rotate", msg::RotatePage{}},
-        {"Apply crop", "pagewell.scan.apply-crop", msg::ApplyCrop{}},
-        {"Update recognized text", "pagewell.scan.recognize", msg::RecognizePage{}},
-        {"Copy recognized text", "pagewell.scan.copy-text", msg::CopyRecognizedText{}},
-        {"Previous page", "pagewell.scan.previous", msg::PreviousPage{}},
-        {"Next page", "pagewell.scan.next", msg::NextPage{}},
-        {"Move before previous page", "pagewell.scan.move-earlier", msg::MovePageEarlier{}},
-        {"Move after next page", "pagewell.scan.move-later", msg::MovePageLater{}},
-        {"Remove this page", "pagewell.scan.delete-page", msg::RemovePage{}},
-        {"Export this page", "pagewell.scan.save-page", msg::SaveScannedPage{}},
-        {"Back to Pagewell", "pagewell.scan.done", msg::ShowDashboard{}},
+    const std::vector<ExpectedButton> wanted = {
+        {"pagewell.scan.save-document", "Save document", msg::SaveScannedDocument{}},
+        {"pagewell.scan.again", "Scan another page", msg::ScanAnotherPage{}},
+        {"pagewell.scan.rotate", "Rotate right", msg::RotatePage{}},
+        {"pagewell.scan.apply-crop", "Apply crop", msg::ApplyCrop{}},
+        {"pagewell.scan.recognize", "Update recognized text", msg::RecognizePage{}},
+        {"pagewell.scan.copy-text", "Copy recognized text", msg::CopyRecognizedText{}},
+        {"pagewell.scan.previous", "Previous page", msg::PreviousPage{}},
+        {"pagewell.scan.next", "Next page", msg::NextPage{}},
+        {"pagewell.scan.move-earlier", "Move before previous page", msg::MovePageEarlier{}},
+        {"pagewell.scan.move-later", "Move after next page", msg::MovePageLater{}},
+        {"pagewell.scan.delete-page", "Remove this page", msg::RemovePage{}},
+        {"pagewell.scan.save-page", "Export this page", msg::SaveScannedPage{}},
+        {"pagewell.scan.done", "Back to Pagewell", msg::ShowDashboard{}},
     };
     std::vector<Button*> buttons = buttons_of(*screen);
     ASSERT_EQ(buttons.size(), wanted.size() + 1);  // and the header's back button first
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        Button& button = *buttons[i + 1];
-        SCOPED_TRACE(wanted[i].label);
-        EXPECT_EQ(button.label(), wanted[i].label);
-        EXPECT_EQ(button.id(), wanted[i].key);
-        EXPECT_EQ(press_and_drain(button, *channel.rx), std::vector<SurfaceMessage>{wanted[i].message});
-    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) expect_button(*buttons[i + 1], wanted[i], *channel.rx);
 }
 
 TEST_F(ScanScreen, OrientationByWidthAndHeight) {

@@ -3,6 +3,9 @@
 // Finding things in a built screen: the widgets of a type in tree order, the texts a person
 // would read, the buttons with their keys and labels, and what pressing them posted.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,13 +14,17 @@
 #include "vask_ui/channel.hpp"
 #include "vask_ui/widget/button.hpp"
 #include "vask_ui/widget/card.hpp"
+#include "vask_ui/widget/page_preview.hpp"
 #include "vask_ui/widget/text.hpp"
 #include "vask_ui/widget/widget.hpp"
 
 namespace pagewell::screens::testing {
 
+using model::SurfaceMessage;
 using vask_ui::widget::Widget;
 using vask_ui::widget::button::Button;
+namespace msg = model::msg;
+namespace hp = hostops::printing;
 
 template <typename T>
 void collect(const Widget& widget, std::vector<const T*>& found) {
@@ -62,6 +69,13 @@ inline std::vector<std::string> button_labels(Widget& root) {
     return labels;
 }
 
+// The screen's own controls, leaving out the header's way back.
+inline std::vector<Button*> screen_buttons(Widget& root) {
+    std::vector<Button*> buttons = buttons_of(root);
+    std::erase_if(buttons, [](Button* b) { return b->id() == "pagewell.back"; });
+    return buttons;
+}
+
 // The first button with that label, or null.
 inline Button* button_labelled(Widget& root, const std::string& label) {
     for (Button* button : buttons_of(root)) {
@@ -85,6 +99,16 @@ inline std::vector<vask_ui::widget::card::Card*> cards_titled(Widget& root, cons
         return texts.empty() || texts.front() != title;
     });
     return cards;
+}
+
+// The screen shows one page tile, under that label, at that page of that many.
+inline void expect_one_page_tile(const Widget& screen, const std::string& label, std::uint32_t page,
+                                 std::uint32_t count) {
+    const auto tiles = find_all<vask_ui::widget::page_preview::PagePreview>(screen);
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0]->label(), label);
+    EXPECT_EQ(tiles[0]->current_page(), page);
+    EXPECT_EQ(tiles[0]->page_count(), count);
 }
 
 // The column of stacked pieces inside a screen's page frame and scroll view.
@@ -118,6 +142,28 @@ inline std::vector<model::SurfaceMessage> press_and_drain(Button& button, Messag
     drain(rx);
     button.press();
     return drain(rx);
+}
+
+// A control as a person meets it: its key, its label, and what one press of it posts.
+struct ExpectedButton {
+    std::string key;
+    std::string label;
+    SurfaceMessage message;
+};
+
+// The button is that control: its key, its label, and one press posts just that message.
+inline void expect_button(Button& button, const ExpectedButton& expected, MessageReceiver& rx) {
+    SCOPED_TRACE(expected.label);
+    EXPECT_EQ(button.id(), expected.key);
+    EXPECT_EQ(button.label(), expected.label);
+    EXPECT_EQ(press_and_drain(button, rx), std::vector<SurfaceMessage>{expected.message});
+}
+
+// The screen has a button with that control's label, and it is that control.
+inline void expect_labelled_button(Widget& screen, const ExpectedButton& expected, MessageReceiver& rx) {
+    Button* button = button_labelled(screen, expected.label);
+    ASSERT_NE(button, nullptr) << expected.label;
+    expect_button(*button, expected, rx);
 }
 
 }  // namespace pagewell::screens::testing

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "media/ocr/prepare.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "test_pages.hpp"
 #include "vips_support.hpp"
 
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
              [] {
                  return DecodedPage::from_encoded(testing::encode_png(testing::synthetic_lines(300, 200, 1.0), true));
              }}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace media::ocr

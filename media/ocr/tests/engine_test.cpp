@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "media/ocr/recognize.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "test_pages.hpp"
 
 namespace limitrun {
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"FloodsItsDiagnostics", "/usr/bin/head -c 5000 /dev/zero >&2", OcrErrorKind::Engine,
                 "OCR diagnostics exceeded the safety limit"},
         Outcome{"KilledBySignal", "kill -9 $$", OcrErrorKind::Engine, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST_F(FakeEngine, NotExecutableIsAnIoError) {
     engine("exit 0");

@@ -9,6 +9,7 @@
 
 #include "media/ocr/page.hpp"
 #include "media/vips/start.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "test_pages.hpp"
 
 namespace media::ocr {
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PngSignatureCutShort", [] { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n'}; }, false},
         Case{"PnmMagicWithoutSeparator", [] { return text("P5x 3 2 255"); }, false},
         Case{"PlainText", [] { return text("not an image at all"); }, false}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 // The refused files are ones the library itself would have picked a loader for, so it is the
 // check of the leading bytes that refuses them, before any loader runs.

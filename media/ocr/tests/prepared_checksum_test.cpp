@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "media/ocr/prepare.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "test_pages.hpp"
 
 namespace media::ocr {
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                  return DecodedPage::from_encoded(testing::encode_png(testing::synthetic_lines(900, 700, 2.0), true));
              },
              -2.0, 0xf32cf37494b07e32}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace media::ocr

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pagewell/testing/case_name.hpp"
 #include "test_pages.hpp"
 
 namespace media::ocr {
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"LinesOnPaperTurnedFar", 900, 700, 30.0, centre, centre, 1, Content::Lines},
                       TurnCase{"DotsOnWhite", 777, 555, 3.5, centre, centre, 1, Content::Dots},
                       TurnCase{"DotsOnWhiteTurnedBack", 777, 555, -4.5, 100, 500, 1, Content::Dots}),
-    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace media::ocr

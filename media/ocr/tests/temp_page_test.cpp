@@ -14,6 +14,7 @@
 
 #include "media/vips/image.hpp"
 #include "media/vips/start.hpp"
+#include "pagewell/testing/case_name.hpp"
 
 namespace media::ocr {
 namespace {
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TempPageFile,
                                            Size{"RowsFillTwoBlocksExactly", 65534, 2},
                                            Size{"RowLongerThanABlock", 70000, 3},
                                            Size{"ManyPieces", 2480, 700}),
-                         [](const ::testing::TestParamInfo<Size>& info) { return std::string(info.param.name); });
+                         pagewell::testing::CaseName{});
 
 TEST(TempPage, EmptyPageIsAnImageError) {
     auto file = TempPage::write(GrayImage());

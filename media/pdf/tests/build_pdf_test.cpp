@@ -7,6 +7,7 @@
 #include "media/pdf/build_pdf.hpp"
 #include "media/pdf/deflate.hpp"
 #include "page_content.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "test_support.hpp"
 
 namespace media::pdf {
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDocument{"NoPictureCompresses", mixed_scans, never_compresses, PdfFailure::PictureNotCompressed},
         RefusedDocument{"OnePictureOfTwoDoesNotCompress", mixed_scans, fails_on_small_pictures,
                         PdfFailure::PictureNotCompressed}),
-    [](const ::testing::TestParamInfo<RefusedDocument>& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST(PdfPagesFromScans, DropsAlphaOverWholeGroupsAndCopiesTextAndSize) {
     RgbaPage with_text;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "concat.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "text_layer.hpp"
 #include "test_support.hpp"
 
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"TooManyLines", many_lines(200, 12), 0},
                       LayoutCase{"HugeText", many_lines(2000, 20), 0},
                       LayoutCase{"VeryLongWord", concat({"short ", std::string(150, 'm'), " end"}), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace media::pdf

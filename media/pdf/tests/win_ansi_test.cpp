@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pagewell/testing/case_name.hpp"
 #include "pdf_number.hpp"
 #include "win_ansi.hpp"
 
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"LineBreaksPassThrough", "a\nb\r", "a\nb\r"},
         EncodeCase{"MalformedUtf8", "a\xC3(\xFF" "b\xE2\x82", "a?(?b??"},
         EncodeCase{"OverlongAndSurrogate", "\xC0\xAF\xED\xA0\x80", "?????"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 struct LiteralCase {
     const char* name;
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LiteralCase{"Unbalanced", "))((", "\\)\\)\\(\\("},
                       LiteralCase{"LineBreaks", "a\r\nb", "a\\r\\nb"},
                       LiteralCase{"Transcoded", "\u00e9\u2026\u20ac", "\xE9\x85?"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST(PdfNumber, UsesTheFewestDigitsInPlainNotation) {
     struct Case {

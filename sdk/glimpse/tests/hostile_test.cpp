@@ -2,10 +2,12 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 
 #include "glimpse/generate.hpp"
 #include "helper_run.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "pagewell/testing/child_processes.hpp"
 #include "pagewell/testing/hostile_files.hpp"
 #include "support.hpp"
@@ -21,6 +23,11 @@ std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes) {
     return bytes;
 }
 
+void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
 // The most resident memory this process (or the largest of its finished children) has held.
 long peak_kilobytes(int who) {
     rusage usage{};
@@ -30,7 +37,8 @@ long peak_kilobytes(int who) {
 
 struct HostileCase {
     const char* name;
-    std::function<std::filesystem::path(const TempDir&)> make;
+    const char* file_name;  // what the preview goes by to pick its reader
+    std::function<void(const std::filesystem::path&)> write;
     bool runs_to_a_limit;  // else it is refused before any drawing starts
 };
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -42,7 +50,8 @@ class HostileFile : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileFile, GivesNoPreviewWithinTheLimits) {
     const HostileCase& c = GetParam();
     TempDir dir;
-    const auto file = c.make(dir);
+    const auto file = dir.path() / c.file_name;
+    c.write(file);
     const long peak_before = peak_kilobytes(RUSAGE_SELF);
     const auto started = std::chrono::steady_clock::now();
     const auto image = generate(Source::file(file), category::category_for_path(file), 720);
@@ -60,48 +69,25 @@ TEST_P(HostileFile, GivesNoPreviewWithinTheLimits) {
 INSTANTIATE_TEST_SUITE_P(
     Previews, HostileFile,
     ::testing::Values(
-        HostileCase{"PdfWhoseDrawingUnpacksTo400MB",
-                    [](const TempDir& d) {
-                        const auto f = d.path() / "expanding.pdf";
-                        pagewell::testing::write_expanding_pdf(f, std::uint64_t{400} << 20);
-                        return f;
-                    },
+        HostileCase{"PdfWhoseDrawingUnpacksTo400MB", "expanding.pdf",
+                    [](const auto& f) { pagewell::testing::write_expanding_pdf(f, std::uint64_t{400} << 20); }, true},
+        HostileCase{"PdfHeaderAnd100MBOfZeros", "zeros.pdf",
+                    [](const auto& f) { pagewell::testing::write_sparse_file(f, "%PDF-", std::uint64_t{100} << 20); },
                     true},
-        HostileCase{"PdfHeaderAnd100MBOfZeros",
-                    [](const TempDir& d) {
-                        const auto f = d.path() / "zeros.pdf";
-                        pagewell::testing::write_sparse_file(f, "%PDF-", std::uint64_t{100} << 20);
-                        return f;
-                    },
-                    true},
-        HostileCase{"SparsePdfOf2GB",
-                    [](const TempDir& d) {
-                        const auto f = d.path() / "sparse.pdf";
+        HostileCase{"SparsePdfOf2GB", "sparse.pdf",
+                    [](const auto& f) {
                         pagewell::testing::write_sparse_file(f, "%PDF-1.7\n", std::uint64_t{2} << 30);
-                        return f;
                     },
                     true},
-        HostileCase{"SixteenBitRgbaPngOf16384Squared",
-                    [](const TempDir& d) {
-                        const auto f = d.path() / "deep.png";
-                        pagewell::testing::write_deep_png(f, 16384);
-                        return f;
-                    },
-                    false},
-        HostileCase{"FileOf2GBWithoutANewlineNamedAsAPicture",
-                    [](const TempDir& d) {
-                        const auto f = d.path() / "scan.png";
-                        pagewell::testing::write_sparse_file(f, "", std::uint64_t{2} << 30);
-                        return f;
-                    },
-                    false},
-        HostileCase{"TruncatedPng",
-                    [](const TempDir& d) { return d.write("cut.png", cut(testing::picture_file(600, 400, ".png"))); },
-                    false},
-        HostileCase{"TruncatedJpeg",
-                    [](const TempDir& d) { return d.write("cut.jpg", cut(testing::picture_file(600, 400, ".jpg"))); },
-                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+        HostileCase{"SixteenBitRgbaPngOf16384Squared", "deep.png",
+                    [](const auto& f) { pagewell::testing::write_deep_png(f, 16384); }, false},
+        HostileCase{"FileOf2GBWithoutANewlineNamedAsAPicture", "scan.png",
+                    [](const auto& f) { pagewell::testing::write_sparse_file(f, "", std::uint64_t{2} << 30); }, false},
+        HostileCase{"TruncatedPng", "cut.png",
+                    [](const auto& f) { write_bytes(f, cut(testing::picture_file(600, 400, ".png"))); }, false},
+        HostileCase{"TruncatedJpeg", "cut.jpg",
+                    [](const auto& f) { write_bytes(f, cut(testing::picture_file(600, 400, ".jpg"))); }, false}),
+    pagewell::testing::CaseName{});
 
 TEST(Generate, AStopEndsTheHelperAtOnce) {
     TempDir dir;

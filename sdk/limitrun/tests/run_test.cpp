@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "pagewell/testing/case_name.hpp"
 #include "pagewell/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"StderrOneOver", {"err", "4097"}, 10, 4096, "stderr"},
                       LimitCase{"FloodThatNeverEnds", {"out", "100000000", "sleep", "60000"}, 1 << 20, 10,
                                 "stdout"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST(RunPreparedWithLimits, CollectsBothStreamsAndTheExitStatus) {
     auto r = run({"out", "70000", "err", "12", "exit", "3"});
@@ -111,6 +112,18 @@ bool process_gone(pid_t pid) {
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
+// The sleeper whose process id the probe wrote into the file ends within five seconds.
+::testing::AssertionResult sleeper_ends(const std::string& pidfile) {
+    pid_t sleeper = 0;
+    std::ifstream(pidfile) >> sleeper;
+    if (sleeper <= 0) return ::testing::AssertionFailure() << "the probe wrote no process id";
+    for (int i = 0; i < 500; ++i) {
+        if (process_gone(sleeper)) return ::testing::AssertionSuccess();
+        std::this_thread::sleep_for(10ms);
+    }
+    return ::testing::AssertionFailure() << "process " << sleeper << " still runs";
+}
+
 TEST(RunPreparedWithLimits, TimeOutKillsTheWholeProcessGroup) {
     auto dir = std::filesystem::temp_directory_path() / ("limitrun-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -120,12 +133,7 @@ TEST(RunPreparedWithLimits, TimeOutKillsTheWholeProcessGroup) {
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(std::holds_alternative<limitrun::Timeout>(r.error()));
 
-    pid_t sleeper = 0;
-    std::ifstream(pidfile) >> sleeper;
-    ASSERT_GT(sleeper, 0);
-    bool gone = false;
-    for (int i = 0; i < 500 && !(gone = process_gone(sleeper)); ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(gone) << "the program's own child survived the time-out";
+    EXPECT_TRUE(sleeper_ends(pidfile)) << "the program's own child survived the time-out";
     std::filesystem::remove_all(dir);
 }
 
@@ -170,12 +178,7 @@ TEST(RunPreparedWithLimits, AStopFromAnotherThreadKillsTheWholeProcessGroup) {
     EXPECT_TRUE(std::holds_alternative<limitrun::Stopped>(r.error()));
     EXPECT_LT(took, 10s);
 
-    pid_t sleeper = 0;
-    std::ifstream(pidfile) >> sleeper;
-    ASSERT_GT(sleeper, 0);
-    bool gone = false;
-    for (int i = 0; i < 500 && !(gone = process_gone(sleeper)); ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(gone) << "the program's own child survived the stop";
+    EXPECT_TRUE(sleeper_ends(pidfile)) << "the program's own child survived the stop";
 }
 
 TEST(RunPreparedWithLimits, AStopAskedBeforeTheStartStartsNothing) {

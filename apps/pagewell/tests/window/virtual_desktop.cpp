@@ -1,8 +1,6 @@
 #include "virtual_desktop.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,41 +8,13 @@
 #include <fstream>
 #include <thread>
 
-extern char** environ;
+#include "pagewell/testing/spawn.hpp"
 
 namespace pagewell::window_test {
 namespace {
 
-std::vector<std::string> environment_with(const std::vector<std::string>& add) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const std::string& a : add) replaced = replaced || a.substr(0, a.find('=')) == name;
-        if (!replaced) env.push_back(entry);
-    }
-    env.insert(env.end(), add.begin(), add.end());
-    return env;
-}
-
-int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env_add, int stdout_fd) {
-    std::vector<std::string> args = argv;
-    std::vector<std::string> env = environment_with(env_add);
-    std::vector<char*> argp;
-    for (std::string& a : args) argp.push_back(a.data());
-    argp.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? pid : -1;
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env_add, int stdout_fd) {
+    return testing::spawn_program(argv, testing::environment_with(env_add), {.stdout_fd = stdout_fd});
 }
 
 bool on_path(const std::string& program) {

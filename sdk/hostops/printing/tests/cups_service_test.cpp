@@ -31,6 +31,16 @@ std::string printer_uri(const std::string& queue) {
     return uri;
 }
 
+// A request about one job, which the service names "queue-number".
+ipp_t* job_request(ipp_op_t op, const std::string& job_id) {
+    const int number = std::stoi(job_id.substr(job_id.rfind('-') + 1));
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", number);
+    ipp_t* req = ippNewRequest(op);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    return req;
+}
+
 // Administration that the service itself does not offer, straight over IPP.
 Ipp admin(ipp_op_t op, const std::string& queue, const std::function<void(ipp_t*)>& fill = {}) {
     ipp_t* req = ippNewRequest(op);
@@ -190,13 +200,7 @@ TEST_F(PrintServer, PrintedJobCarriesCopiesAndTwoSided) {
         EXPECT_EQ(job.title, "note.txt");
         EXPECT_EQ(job.submitted, "today");
         EXPECT_TRUE(job.is_active_job());
-        const int number = std::stoi(job.id.substr(job.id.rfind('-') + 1));
-        ipp_t* req = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
-                         number);
-        ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-        Ipp answer(cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/"));
+        Ipp answer(cupsDoRequest(CUPS_HTTP_DEFAULT, job_request(IPP_OP_GET_JOB_ATTRIBUTES, job.id), "/"));
         ASSERT_TRUE(answer);
         ipp_attribute_t* copies = ippFindAttribute(answer.get(), "copies", IPP_TAG_INTEGER);
         ipp_attribute_t* sides = ippFindAttribute(answer.get(), "sides", IPP_TAG_KEYWORD);
@@ -239,12 +243,7 @@ TEST_F(PrintServer, CancelAndRetryRealJobs) {
     ASSERT_TRUE(print_document(held_queue, document_, 1, false));
     const auto held = jobs_on(held_queue).at(0);
     {
-        const int number = std::stoi(held.id.substr(held.id.rfind('-') + 1));
-        ipp_t* req = ippNewRequest(IPP_OP_HOLD_JOB);
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d",
-                         number);
-        ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ipp_t* req = job_request(IPP_OP_HOLD_JOB, held.id);
         ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
         Ipp answer(cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/jobs/"));
         ASSERT_LE(cupsLastError(), IPP_STATUS_OK_CONFLICTING) << cupsLastErrorString();

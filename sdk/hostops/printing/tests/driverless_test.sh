@@ -10,6 +10,7 @@
 # COMMAND also sees PAGEWELL_DNSSD_PRINTER_NAME and PAGEWELL_DNSSD_PRINTER_LOCATION, the human
 # name and location that the printer announces.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../../testing/shell/stop_processes.sh"
 
 if [ $# -lt 3 ] || [ "$2" != "--" ]; then
   echo "usage: $0 TEST_SERVICES_SCRIPT -- COMMAND [ARGS...]" >&2
@@ -36,16 +37,7 @@ ns_made=
 cleanup() {
   local status=$?
   local pid
-  for pid in "${pids[@]}"; do
-    kill -TERM "$pid" 2>/dev/null || true
-  done
-  for pid in "${pids[@]}"; do
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-  done
+  stop_processes "${pids[@]}"
   # Whatever else still runs in the namespace (a backend left by the print server) goes too.
   if [ -n "$ns_made" ]; then
     for pid in $(ip netns pids "$ns" 2>/dev/null); do

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "pagewell/testing/case_name.hpp"
 #include "test_tree.hpp"
 #include "vask_ui/actions_bus/service.hpp"
 #include "vask_ui/wake/wake.hpp"
@@ -223,14 +224,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NoServiceCase{"garbled_address", "not an address", kId, "the session bus cannot be reached: "},
                       NoServiceCase{"id_that_names_no_service", std::nullopt, "Pagewell",
                                     "the application id Pagewell cannot name a service"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 struct NamesCase {
+    const char* name;
     const char* id;
     std::optional<std::pair<std::string, std::string>> path_and_interface;
 };
 
-// Shows a row by its id in test listings.
+// Shows a row by its id in failure messages.
 void PrintTo(const NamesCase& row, std::ostream* out) { *out << row.id; }
 
 class Names : public ::testing::TestWithParam<NamesCase> {};
@@ -246,17 +248,15 @@ TEST_P(Names, FollowFromTheApplicationId) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ids, Names,
-    ::testing::Values(NamesCase{"org.pagewell.Pagewell", std::pair{"/org/pagewell/Pagewell", "org.pagewell.Actions"}},
-                      NamesCase{"org.example.my-app", std::pair{"/org/example/my_app", "org.example.Actions"}},
-                      NamesCase{"Pagewell", std::nullopt}, NamesCase{":1.42", std::nullopt},
-                      NamesCase{"org.3d.App", std::nullopt}, NamesCase{"", std::nullopt}),
-    [](const auto& info) {
-        std::string name = info.param.id;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return "id_" + name + std::to_string(info.index);
-    });
+    ::testing::Values(NamesCase{"ReversedDomain", "org.pagewell.Pagewell",
+                                std::pair{"/org/pagewell/Pagewell", "org.pagewell.Actions"}},
+                      NamesCase{"DashInTheLastPart", "org.example.my-app",
+                                std::pair{"/org/example/my_app", "org.example.Actions"}},
+                      NamesCase{"OnePart", "Pagewell", std::nullopt},
+                      NamesCase{"UniqueConnectionName", ":1.42", std::nullopt},
+                      NamesCase{"PartStartingWithADigit", "org.3d.App", std::nullopt},
+                      NamesCase{"Empty", "", std::nullopt}),
+    pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace vask_ui::actions_bus

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "pagewell/testing/case_name.hpp"
 #include "test_tree.hpp"
 #include "vask_ui/actions_bus/carry_out.hpp"
 
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"raw_select_reaches_the_segmented_control",
                     InvokeOperation{2, "vask.ui.segmented.select", R"({"control":"test.quality.select","index":1})"},
                     {}, kHandled, "", segment_is(1)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace vask_ui::actions_bus

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "pagewell/testing/case_name.hpp"
 #include "vask_ui/actions_bus/input_limits.hpp"
 
 namespace vask_ui::actions_bus {
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"text_that_is_not_json_is_left_to_its_reader", operation_with("not json at all"), std::nullopt},
         LimitCase{"ids_are_not_read_as_json", Invoke{std::string(40, '['), "refresh", ""}, std::nullopt},
         LimitCase{"listing_takes_no_texts", ListResources{}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace vask_ui::actions_bus

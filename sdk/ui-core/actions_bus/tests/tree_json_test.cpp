@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pagewell/testing/case_name.hpp"
 #include "test_tree.hpp"
 #include "vask_ui/actions_bus/carry_out.hpp"
 #include "vask_ui/actions_bus/resource_tree.hpp"
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         Field{"segment_payload_comes_from_arguments", "/2/actions/0/payload", nullptr},
         Field{"segment_param", "/2/actions/0/params",
               json::parse(R"([{"name":"index","type":"Integer","required":true}])")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pagewell::testing::CaseName{});
 
 TEST(TreeJson, KeepsTheKeyOrderOfTheFormat) {
     TestRoot root;

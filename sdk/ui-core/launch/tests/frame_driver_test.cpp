@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "../src/frame_driver.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
 #include "vask_ui/widget/button.hpp"
 #include "vask_ui/widget/column.hpp"
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cause{"RepaintRequest", [](Pair&, ImageTarget&, FrameDriver& d) { d.plan().request_repaint(); }, false, true},
         Cause{"DamagedWidget",
               [](Pair& t, ImageTarget&, FrameDriver& d) { d.plan().add_damage(t.right.get_rect()); }, false, false}),
-    [](const ::testing::TestParamInfo<Cause>& info) { return info.param.name; });
+    pagewell::testing::CaseName{});
 
 TEST_F(Driver, AnAnimationRepaintsOnlyItsOwnRectangleAboutThirtyTimesASecond) {
     tree.right.animating = true;

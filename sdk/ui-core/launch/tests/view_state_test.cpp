@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../src/view_state.hpp"
+#include "pagewell/testing/case_name.hpp"
 #include "screen_fixture.hpp"
 
 namespace vask_ui::launch {
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusChange,
                          ::testing::Values(StatusCase{"BelowTheFold", 0.0, false, true},
                                            StatusCase{"AlreadyInSight", 900.0, false, false},
                                            StatusCase{"AfterAnInsertion", 0.0, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace vask_ui::launch

@@ -3,7 +3,7 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "pagewell/testing/spawn.hpp"
 #include "vask_ui/theme/theme.hpp"
-
-extern char** environ;
 
 namespace vask_ui::launch {
 namespace {
@@ -30,38 +29,15 @@ struct ProbeRun {
 // Starts the probe program with the given arguments and environment additions (the display
 // variables of this process are dropped first), and waits up to 60 seconds.
 ProbeRun run_probe(std::vector<std::string> args, const std::vector<std::string>& env_add) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string_view entry(*e);
-        if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-            entry.starts_with("SDL_VIDEODRIVER=")) {
-            continue;
-        }
-        env.emplace_back(entry);
-    }
-    env.insert(env.end(), env_add.begin(), env_add.end());
     const std::filesystem::path errors =
         std::filesystem::temp_directory_path() / ("vask-probe-" + std::to_string(getpid()) + ".err");
     std::vector<std::string> argv{VASK_UI_WINDOW_PROBE};
     argv.insert(argv.end(), args.begin(), args.end());
-
-    std::vector<char*> argp;
-    for (std::string& a : argv) argp.push_back(a.data());
-    argp.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
     ProbeRun run;
-    if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return run;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = pagewell::testing::spawn_program(
+        argv, pagewell::testing::environment_with(env_add, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
+        {.stderr_file = errors});
+    if (pid < 0) return run;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -92,14 +68,7 @@ public:
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         std::vector<std::string> argv{program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
                                       "-nolisten", "tcp"};
-        std::vector<char*> argp;
-        for (std::string& a : argv) argp.push_back(a.data());
-        argp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, program, &actions, nullptr, argp.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = pagewell::testing::spawn_program(argv, pagewell::testing::environment_with({}));
         close(fds[1]);
         std::string number;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

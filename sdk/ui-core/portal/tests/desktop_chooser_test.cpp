@@ -3,7 +3,6 @@
 #include <gio/gio.h>
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +11,15 @@
 #include <thread>
 #include <vector>
 
+#include "pick_answer.hpp"
+#include "portal_service.hpp"
 #include "private_bus.hpp"
 #include "vask_ui/portal/pick.hpp"
 
 namespace vask_ui::portal {
 namespace {
+
+using testing::wait_for;
 
 constexpr const char* kIntrospection = R"(<node>
   <interface name="org.freedesktop.portal.FileChooser">
@@ -48,39 +51,13 @@ protected:
     void SetUp() override { ASSERT_TRUE(bus_.started()); }
 
     void TearDown() override {
-        stop_.store(true);
-        if (context_ != nullptr) g_main_context_wakeup(context_);
-        if (server_.joinable()) server_.join();
+        service_.reset();
         restore_desktop_chooser();
     }
 
     void serve(Answer answer) {
         answer_ = std::move(answer);
-        std::atomic<bool> ready{false};
-        server_ = std::thread([this, &ready] {
-            context_ = g_main_context_new();
-            g_main_context_push_thread_default(context_);
-            GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-            guint object = 0;
-            GDBusConnection* bus = bus_.connect_service(answer_.own_name);
-            if (bus != nullptr) {
-                static const GDBusInterfaceVTable vtable = {&FakePortal::on_call, nullptr, nullptr, {}};
-                object = g_dbus_connection_register_object(bus, "/org/freedesktop/portal/desktop",
-                                                           node->interfaces[0], &vtable, this, nullptr, nullptr);
-            }
-            ready.store(true);
-            while (!stop_.load()) g_main_context_iteration(context_, TRUE);
-            if (bus != nullptr) {
-                g_dbus_connection_unregister_object(bus, object);
-                g_dbus_connection_close_sync(bus, nullptr, nullptr);
-                g_object_unref(bus);
-            }
-            g_dbus_node_info_unref(node);
-            while (g_main_context_iteration(context_, FALSE)) {
-            }
-            g_main_context_pop_thread_default(context_);
-        });
-        while (!ready.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        service_.emplace(bus_, kIntrospection, &FakePortal::on_call, this, answer_.own_name);
     }
 
     static void on_call(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar*, const gchar* method,
@@ -123,16 +100,6 @@ protected:
                                       nullptr);
     }
 
-    static PickResult wait_for(channel::Receiver<PickResult>& rx) {
-        for (int i = 0; i < 20000; ++i) {
-            auto r = rx.try_receive();
-            if (auto* v = std::get_if<PickResult>(&r)) return *v;
-            if (std::holds_alternative<channel::Disconnected>(r)) return Failed{"vanished"};
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return Failed{"timed out"};
-    }
-
     Seen seen() {
         std::lock_guard lock(mutex_);
         return seen_;
@@ -140,9 +107,7 @@ protected:
 
     testing::PrivateBus bus_;
     Answer answer_;
-    std::thread server_;
-    std::atomic<bool> stop_{false};
-    GMainContext* context_ = nullptr;
+    std::optional<testing::PortalService> service_;
     std::mutex mutex_;
     Seen seen_;
 };
@@ -195,7 +160,6 @@ TEST_F(FakePortal, EveryOtherOutcomeIsCancelledOrFailed) {
         {"no portal on the bus", Answer{false, false, 0, {}}, false, true},
     };
     for (const Case& c : cases) {
-        stop_.store(false);
         serve(c.answer);
         std::mutex told_mutex;
         std::vector<std::string> told;
@@ -223,9 +187,7 @@ TEST_F(FakePortal, EveryOtherOutcomeIsCancelledOrFailed) {
             EXPECT_NE(failed->message, "timed out") << c.what;
             EXPECT_NE(failed->message, "vanished") << c.what;
         }
-        stop_.store(true);
-        g_main_context_wakeup(context_);
-        server_.join();
+        service_.reset();
     }
 }
 

@@ -3,7 +3,6 @@
 #include <gio/gio.h>
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "portal_service.hpp"
 #include "private_bus.hpp"
 #include "vask_ui/portal/desktop_look.hpp"
 
@@ -59,35 +59,10 @@ class FakeSettingsPortal : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(bus_.started());
-        std::atomic<bool> ready{false};
-        server_ = std::thread([this, &ready] { serve(ready); });
-        while (!ready.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        service_.emplace(bus_, kIntrospection, &FakeSettingsPortal::on_call, this, true);
     }
 
-    void TearDown() override {
-        stop_.store(true);
-        g_main_context_wakeup(context_);
-        server_.join();
-    }
-
-    void serve(std::atomic<bool>& ready) {
-        context_ = g_main_context_new();
-        g_main_context_push_thread_default(context_);
-        service_ = bus_.connect_service(true);
-        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-        static const GDBusInterfaceVTable vtable = {&FakeSettingsPortal::on_call, nullptr, nullptr, {}};
-        const guint object = g_dbus_connection_register_object(service_, "/org/freedesktop/portal/desktop",
-                                                               node->interfaces[0], &vtable, this, nullptr, nullptr);
-        ready.store(true);
-        while (!stop_.load()) g_main_context_iteration(context_, TRUE);
-        g_dbus_connection_unregister_object(service_, object);
-        g_dbus_connection_close_sync(service_, nullptr, nullptr);
-        g_object_unref(service_);
-        g_dbus_node_info_unref(node);
-        while (g_main_context_iteration(context_, FALSE)) {
-        }
-        g_main_context_pop_thread_default(context_);
-    }
+    void TearDown() override { service_.reset(); }
 
     // Answers as an older portal does, with the value wrapped in a second variant.
     static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -112,7 +87,7 @@ protected:
             source,
             [](gpointer self) -> gboolean {
                 auto* me = static_cast<FakeSettingsPortal*>(self);
-                g_dbus_connection_emit_signal(me->service_, nullptr, "/org/freedesktop/portal/desktop",
+                g_dbus_connection_emit_signal(me->service_->connection(), nullptr, "/org/freedesktop/portal/desktop",
                                               "org.freedesktop.portal.Settings", "SettingChanged",
                                               g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
                                                             g_variant_new_uint32(2)),
@@ -120,15 +95,12 @@ protected:
                 return G_SOURCE_REMOVE;
             },
             this, nullptr);
-        g_source_attach(source, context_);
+        g_source_attach(source, service_->context());
         g_source_unref(source);
     }
 
     testing::PrivateBus bus_;
-    std::thread server_;
-    std::atomic<bool> stop_{false};
-    GMainContext* context_ = nullptr;
-    GDBusConnection* service_ = nullptr;
+    std::optional<testing::PortalService> service_;
 };
 
 TEST_F(FakeSettingsPortal, ReadsTheLookAtStartAndFollowsAChange) {

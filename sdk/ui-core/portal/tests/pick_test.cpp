@@ -3,24 +3,17 @@
 #include <chrono>
 #include <new>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
+#include "pick_answer.hpp"
 #include "vask_ui/portal/pick.hpp"
 #include "vask_ui/thread/spawn.hpp"
 
 namespace vask_ui::portal {
 namespace {
 
-PickResult wait_for(channel::Receiver<PickResult>& rx) {
-    for (int i = 0; i < 2000; ++i) {
-        auto r = rx.try_receive();
-        if (auto* v = std::get_if<PickResult>(&r)) return *v;
-        if (std::holds_alternative<channel::Disconnected>(r)) return Failed{"vanished"};
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return Failed{"timed out"};
-}
+using testing::wait_for;
 
 TEST(PickRequest, InstalledChooserSeesTheWholeRequestAndAnswersOnce) {
     PickRequest seen = PickRequest::open("", "");

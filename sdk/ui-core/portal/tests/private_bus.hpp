@@ -13,25 +13,31 @@
 
 namespace vask_ui::portal::testing {
 
-// Points the session bus address somewhere no bus is, while it lives.
-class NoSessionBus {
+// Points the session bus address elsewhere while it lives, and back (or unset, as it was) after.
+class SessionBusAddress {
 public:
-    NoSessionBus() {
+    explicit SessionBusAddress(const std::string& address) {
         if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_ = old;
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vask-no-bus", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     }
-    ~NoSessionBus() {
+    ~SessionBusAddress() {
         if (saved_) {
             setenv("DBUS_SESSION_BUS_ADDRESS", saved_->c_str(), 1);
         } else {
             unsetenv("DBUS_SESSION_BUS_ADDRESS");
         }
     }
-    NoSessionBus(const NoSessionBus&) = delete;
-    NoSessionBus& operator=(const NoSessionBus&) = delete;
+    SessionBusAddress(const SessionBusAddress&) = delete;
+    SessionBusAddress& operator=(const SessionBusAddress&) = delete;
 
 private:
     std::optional<std::string> saved_;
+};
+
+// Points the session bus address somewhere no bus is, while it lives.
+class NoSessionBus : public SessionBusAddress {
+public:
+    NoSessionBus() : SessionBusAddress("unix:path=/nonexistent/vask-no-bus") {}
 };
 
 class PrivateBus {
@@ -44,16 +50,10 @@ public:
         while (!address_.empty() && address_.back() == '\n') address_.pop_back();
         if (fgets(line, sizeof line, daemon) != nullptr) daemon_pid_ = std::atoi(line);
         pclose(daemon);
-        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_address_ = old;
-        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        pointed_.emplace(address_);
     }
     ~PrivateBus() {
         if (daemon_pid_ > 0) kill(daemon_pid_, SIGTERM);
-        if (saved_address_) {
-            setenv("DBUS_SESSION_BUS_ADDRESS", saved_address_->c_str(), 1);
-        } else {
-            unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
     }
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
@@ -83,8 +83,8 @@ public:
 
 private:
     std::string address_;
-    std::optional<std::string> saved_address_;
     int daemon_pid_ = 0;
+    std::optional<SessionBusAddress> pointed_;
 };
 
 }  // namespace vask_ui::portal::testing

@@ -30,6 +30,21 @@ ProbeWidget& add(ProbeWidget& parent, std::string name) {
     return static_cast<ProbeWidget&>(*parent.kids.back());
 }
 
+struct ThreeProbes {
+    ProbeWidget& a;
+    ProbeWidget& b;
+    ProbeWidget& c;
+};
+
+// Three children for the yes-or-no folds: "a" answers no, "b" and "c" yes.
+ThreeProbes add_no_yes_yes(ProbeWidget& parent) {
+    ThreeProbes probes{add(parent, "a"), add(parent, "b"), add(parent, "c")};
+    probes.a.answer_bool = false;
+    probes.b.answer_bool = true;
+    probes.c.answer_bool = true;
+    return probes;
+}
+
 TEST(WidgetDefaults, BareWidgetAnswersEveryDefault) {
     BareWidget w;
     EXPECT_EQ(w.measure(LayoutContext{}), (Size{0.0, 0.0}));
@@ -61,12 +76,7 @@ TEST(WidgetDefaults, BareWidgetAnswersEveryDefault) {
 
 TEST(WidgetDefaults, EarlyStopFoldsAskNoFurtherChild) {
     ProbeWidget parent;
-    auto& a = add(parent, "a");
-    auto& b = add(parent, "b");
-    auto& c = add(parent, "c");
-    a.answer_bool = false;
-    b.answer_bool = true;
-    c.answer_bool = true;
+    auto [a, b, c] = add_no_yes_yes(parent);
     EXPECT_TRUE(parent.any_child_95(7, Record{}, Record{}));
     EXPECT_EQ(a.count("any_child_95"), 1);
     EXPECT_EQ(b.count("any_child_95"), 1);
@@ -79,12 +89,7 @@ TEST(WidgetDefaults, EarlyStopFoldsAskNoFurtherChild) {
 
 TEST(WidgetDefaults, AskAllFoldsReachEveryChild) {
     ProbeWidget parent;
-    auto& a = add(parent, "a");
-    auto& b = add(parent, "b");
-    auto& c = add(parent, "c");
-    a.answer_bool = false;
-    b.answer_bool = true;
-    c.answer_bool = true;
+    auto [a, b, c] = add_no_yes_yes(parent);
     EXPECT_TRUE(parent.take_structure_dirty());
     EXPECT_EQ(a.count("take_structure_dirty"), 1);
     EXPECT_EQ(b.count("take_structure_dirty"), 1);
