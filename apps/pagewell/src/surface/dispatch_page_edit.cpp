@@ -51,7 +51,7 @@ bool any_page_editing(const std::vector<ScannedPage>& pages) {
     return std::ranges::any_of(pages, [](const ScannedPage& page) { return page.editing != PageEdit::None; });
 }
 
-void rotate_page(Pagewell& s) {
+void Handlers::operator()(msg::RotatePage&) const {
     ScannedPage* page = page_at_index(s);
     if (page == nullptr) {
         s.show_scan_screen();
@@ -61,7 +61,7 @@ void rotate_page(Pagewell& s) {
     start_edit(s, *page, EditRequest{PageEdit::Rotating, {}});
 }
 
-void apply_crop(Pagewell& s) {
+void Handlers::operator()(msg::ApplyCrop&) const {
     const CropSelection selection = s.crop.get();
     if (selection == kWholePage) return;
     ScannedPage* page = page_at_index(s);
@@ -78,7 +78,7 @@ void apply_crop(Pagewell& s) {
     start_edit(s, *page, EditRequest{PageEdit::Cropping, crop_rectangle(selection, page->width, page->height)});
 }
 
-void page_edit_finished(Pagewell& s, msg::PageEditFinished& m) {
+void Handlers::operator()(msg::PageEditFinished& m) const {
     // The page is found by its picture, wherever it has moved since; a page removed meanwhile
     // takes nothing.
     auto found = std::ranges::find_if(s.pages, [&](const ScannedPage& page) { return page.encoded == m.page; });

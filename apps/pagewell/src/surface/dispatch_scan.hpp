@@ -1,6 +1,6 @@
 #pragma once
 
-// The scan dispatcher's helpers that its files share, and the handlers of page edits.
+// The helpers that the scan and page-edit handlers share.
 
 #include <string>
 #include <string_view>
@@ -25,9 +25,5 @@ bool any_page_editing(const std::vector<ScannedPage>& pages);
 // The body of the notice that refuses a save while a page is being edited.
 inline constexpr std::string_view kSaveWaitsForEdit =
     "A page is still being rotated or cropped. Save again when it is done.";
-
-void rotate_page(Pagewell& s);
-void apply_crop(Pagewell& s);
-void page_edit_finished(Pagewell& s, msg::PageEditFinished& finished);
 
 }  // namespace pagewell::surface::dispatch
