@@ -47,6 +47,11 @@ void start_edit(Pagewell& s, ScannedPage& page, EditRequest request) {
 
 }  // namespace
 
+std::size_t page_with_picture(const std::vector<ScannedPage>& pages, const SharedBytes& picture) {
+    const auto found = std::ranges::find_if(pages, [&](const ScannedPage& page) { return page.encoded == picture; });
+    return static_cast<std::size_t>(found - pages.begin());
+}
+
 bool any_page_editing(const std::vector<ScannedPage>& pages) {
     return std::ranges::any_of(pages, [](const ScannedPage& page) { return page.editing != PageEdit::None; });
 }
@@ -79,12 +84,11 @@ void Handlers::operator()(msg::ApplyCrop&) const {
 }
 
 void Handlers::operator()(msg::PageEditFinished& m) const {
-    // The page is found by its picture, wherever it has moved since; a page removed meanwhile
-    // takes nothing.
-    auto found = std::ranges::find_if(s.pages, [&](const ScannedPage& page) { return page.encoded == m.page; });
-    if (found == s.pages.end()) return;
-    ScannedPage& page = *found;
-    const bool shown = static_cast<std::size_t>(found - s.pages.begin()) == s.page_index;
+    // A page removed meanwhile takes nothing.
+    const std::size_t found = page_with_picture(s.pages, m.page);
+    if (found == s.pages.size()) return;
+    ScannedPage& page = s.pages[found];
+    const bool shown = found == s.page_index;
     page.editing = PageEdit::None;
     if (m.result) {
         // Pixels, size and file change together, so the page never describes two pictures.

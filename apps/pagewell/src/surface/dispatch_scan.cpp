@@ -194,14 +194,7 @@ void Handlers::operator()(msg::RecognizePage&) const {
 }
 
 void Handlers::operator()(msg::RecognitionFinished& m) const {
-    std::size_t found = s.pages.size();
-    for (std::size_t i = 0; i < s.pages.size(); ++i) {
-        // The buffer itself names the page; a copy with the same bytes is another picture.
-        if (s.pages[i].encoded == m.page) {
-            found = i;
-            break;
-        }
-    }
+    const std::size_t found = page_with_picture(s.pages, m.page);
     if (found == s.pages.size()) return;
     ScannedPage& page = s.pages[found];
     if (m.result) {

@@ -19,6 +19,11 @@ inline void refresh_page_copy(Pagewell& s) { s.current_page = copy_shown_page(pa
 inline void reset_crop(Pagewell& s) { (void)s.crop.publish(kWholePage); }
 inline Notice failure(std::string title, std::string body) { return Notice{std::move(title), std::move(body), false}; }
 
+// The index of the page whose encoded picture is `picture`, wherever the page has moved since a
+// job took it; `pages.size()` when it is gone. The buffer itself names the page: a copy with the
+// same bytes is another picture.
+std::size_t page_with_picture(const std::vector<ScannedPage>& pages, const SharedBytes& picture);
+
 // True while a rotation or crop of one of the pages is under way.
 bool any_page_editing(const std::vector<ScannedPage>& pages);
 
