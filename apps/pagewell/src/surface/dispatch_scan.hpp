@@ -2,6 +2,7 @@
 
 // The helpers that the scan and page-edit handlers share.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
