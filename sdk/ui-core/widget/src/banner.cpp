@@ -55,11 +55,7 @@ Size Banner::measure(const LayoutContext& context) const {
                 std::max(height, dismissible_ ? kDismissSize + 2.0 * kPadding : 0.0)};
 }
 
-LayoutRecord Banner::build_layout() const {
-    LayoutRecord record;
-    record.content = [this](const LayoutContext& context) { return measure(context); };
-    return record;
-}
+LayoutRecord Banner::build_layout() const { return layout::measured_by(*this); }
 
 void Banner::apply_layout(const Rect& rect, const LayoutContext&) {
     rect_ = rect;

@@ -30,8 +30,6 @@ Button Button::on_action(vask_actions::resource::ActionBinding binding) && {
     return std::move(*this);
 }
 
-bool Button::is_enabled() const { return enabled_ && (!binding_ || binding_->available); }
-
 bool Button::press() {
     if (!is_enabled()) return false;
     if (on_press_) on_press_();
@@ -58,9 +56,8 @@ Size Button::measure(const LayoutContext& context) const {
 }
 
 LayoutRecord Button::build_layout() const {
-    LayoutRecord record;
+    LayoutRecord record = layout::measured_by(*this);
     record.min_height = min_height;
-    record.content = [this](const LayoutContext& context) { return measure(context); };
     return record;
 }
 
@@ -86,11 +83,6 @@ void Button::draw(paint::Painter& painter, const theme::Theme& theme, double, do
     const double y = rect_.y0 + (rect_.height() - text.height) / 2.0;
     style.align = paint::TextAlign::Start;
     painter.text(Rect{x, y, std::min(rect_.x1, x + text.width + 1.0), y + text.height}, label_, style, false);
-}
-
-void Button::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                                const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
 }
 
 void Button::handle_event(const event::Event& event, event::EventContext& context) {
@@ -151,18 +143,8 @@ std::optional<ControlInvocation> Button::take_control_invocation() {
     return next;
 }
 
-std::vector<ControlActionBinding> Button::control_action_bindings() const {
-    if (!binding_) return semantic_action_bindings(accessibility());
-    return {ControlActionBinding{id_, ActionPart{binding_->resource_id, binding_->action_name,
-                                                 static_cast<std::uint8_t>(binding_->action.execution_kind)}}};
-}
-
 void Button::refresh_control_action_availability(const Record& availability) {
-    if (!binding_) return;
-    if (const bool* available = std::any_cast<bool>(&availability.value)) {
-        binding_->available = *available;
-        redraw_changed_ = true;
-    }
+    if (take_availability(availability)) redraw_changed_ = true;
 }
 
 std::unordered_set<std::string> Button::resource_operation_handlers() const {

@@ -14,11 +14,6 @@ Card::Card(BoxedWidget content) : content_(std::move(content)) {}
 
 std::string Card::type_name() const { return "vask_ui::widget::card::Card"; }
 
-void Card::sync() {
-    if (content_) content_->sync();
-}
-bool Card::update() { return content_ && content_->update(); }
-
 Size Card::measure(const LayoutContext& context) const {
     Size inner{};
     if (content_) {
@@ -28,11 +23,7 @@ Size Card::measure(const LayoutContext& context) const {
     return Size{inner.width + 2.0 * kPadding, inner.height + 2.0 * kPadding};
 }
 
-LayoutRecord Card::build_layout() const {
-    LayoutRecord record;
-    record.content = [this](const LayoutContext& context) { return measure(context); };
-    return record;
-}
+LayoutRecord Card::build_layout() const { return layout::measured_by(*this); }
 
 void Card::apply_layout(const Rect& rect, const LayoutContext& context) {
     rect_ = rect;
@@ -45,32 +36,6 @@ void Card::draw(paint::Painter& painter, const theme::Theme& theme, double scale
     painter.stroke_rect(rect_, theme.border.with_alpha(theme.border.a * opacity), 1.0, theme.corner_radius);
     if (content_) content_->draw_with_presence(painter, theme, scale, opacity, context);
 }
-
-void Card::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                              const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
-}
-
-void Card::handle_event(const event::Event& event, event::EventContext& context) {
-    if (content_) content_->handle_event(event, context);
-}
-
-std::vector<const Widget*> Card::children() const {
-    if (!content_) return {};
-    return {content_.get()};
-}
-void Card::for_each_child(const std::function<void(const Widget&)>& step) const {
-    if (content_) step(*content_);
-}
-std::vector<Widget*> Card::children_mut() {
-    if (!content_) return {};
-    return {content_.get()};
-}
-bool Card::needs_commit() const { return Widget::needs_commit(); }
-void Card::on_commit() { Widget::on_commit(); }
-bool Card::wants_pointer_capture() const { return content_ && content_->wants_pointer_capture(); }
-bool Card::take_structure_dirty() { return Widget::take_structure_dirty(); }
-void Card::mark_drawn() { Widget::mark_drawn(); }
 
 Card surface(std::string title, BoxedWidget action, BoxedWidget body) {
     text::Text heading(std::move(title));

@@ -62,28 +62,7 @@ LayoutRecord CardGrid::build_layout() const {
 void CardGrid::apply_layout(const Rect& rect, const LayoutContext& context) {
     rect_ = rect;
     cells = place(rect, context);
-    for (std::size_t i = 0; i < cards.size(); ++i) cards[i]->apply_layout(cells[i], context);
+    child_list::apply_all(cards, cells, context);
 }
-
-void CardGrid::draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                    const DrawContext& context) const {
-    child_list::draw_all(cards, painter, theme, scale, opacity, context);
-}
-
-void CardGrid::handle_event(const event::Event& event, event::EventContext& context) {
-    child_list::dispatch(cards, event, context);
-}
-
-void CardGrid::sync() { child_list::sync_all(cards); }
-bool CardGrid::update() { return child_list::update_all(cards); }
-std::vector<const Widget*> CardGrid::children() const { return child_list::view(cards); }
-void CardGrid::for_each_child(const std::function<void(const Widget&)>& step) const {
-    for (const BoxedWidget& card : cards) step(*card);
-}
-std::vector<Widget*> CardGrid::children_mut() { return child_list::view_mut(cards); }
-bool CardGrid::needs_commit() const { return Widget::needs_commit(); }
-void CardGrid::on_commit() { Widget::on_commit(); }
-bool CardGrid::take_structure_dirty() { return child_list::take_structure_dirty_all(cards); }
-void CardGrid::mark_drawn() { Widget::mark_drawn(); }
 
 }  // namespace vask_ui::widget::card

@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
-#include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/layout.hpp"
+#include "vask_ui/widget/share.hpp"
 
 namespace vask_ui::widget::column {
-
-Column Column::push(BoxedWidget child) && {
-    if (child) children_.push_back(std::move(child));
-    structure_dirty_ = true;
-    layout_dirty_ = true;
-    return std::move(*this);
-}
 
 namespace {
 
@@ -26,31 +19,21 @@ struct Item {
 // Takes the shortfall out of the children whose content scrolls, in equal parts, none below its
 // minimum height; what a child at its minimum cannot give comes from the others.
 void shrink_scrolling(std::vector<Item>& items, double shortfall) {
-    std::vector<Item*> open;
+    std::vector<Item*> scrolling;
+    std::vector<layout::Claim> claims;
     for (Item& item : items) {
-        if (item.record.shrink && !item.record.height) open.push_back(&item);
+        if (!item.record.shrink || item.record.height) continue;
+        const double floor = std::max(0.0, item.record.min_height.value_or(0.0));
+        scrolling.push_back(&item);
+        claims.push_back(layout::Claim{std::max(0.0, item.height - floor)});
     }
-    while (shortfall > 1e-9 && !open.empty()) {
-        const double portion = shortfall / static_cast<double>(open.size());
-        std::vector<Item*> still_open;
-        for (Item* item : open) {
-            const double floor = std::max(0.0, item->record.min_height.value_or(0.0));
-            const double cut = std::min(portion, std::max(0.0, item->height - floor));
-            item->height -= cut;
-            shortfall -= cut;
-            if (cut == portion) still_open.push_back(item);
-        }
-        if (still_open.size() == open.size()) break;
-        open = std::move(still_open);
-    }
+    layout::share_equally(claims, shortfall);
+    for (std::size_t i = 0; i < scrolling.size(); ++i) scrolling[i]->height -= claims[i].taken;
 }
 
 }  // namespace
 
 std::string Column::type_name() const { return "vask_ui::widget::column::Column"; }
-
-void Column::sync() { child_list::sync_all(children_); }
-bool Column::update() { return child_list::update_all(children_); }
 
 std::vector<Rect> Column::placements(const Rect& area, const LayoutContext& context) const {
     const double pad_x = inset.value_or(0.0) + (padding ? padding->first : 0.0);
@@ -122,58 +105,5 @@ LayoutRecord Column::build_layout() const {
     };
     return record;
 }
-
-void Column::apply_layout(const Rect& rect, const LayoutContext& context) {
-    rect_ = rect;
-    std::vector<Rect> rects = placements(rect, context);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->apply_layout(rects[i], context);
-    layout_dirty_ = false;
-    redraw_ = true;
-}
-
-void Column::draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                  const DrawContext& context) const {
-    child_list::draw_all(children_, painter, theme, scale, opacity, context);
-}
-
-void Column::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                                const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
-}
-
-void Column::handle_event(const event::Event& event, event::EventContext& context) {
-    child_list::dispatch(children_, event, context);
-}
-
-std::vector<const Widget*> Column::children() const { return child_list::view(children_); }
-void Column::for_each_child(const std::function<void(const Widget&)>& step) const {
-    for (const BoxedWidget& child : children_) step(*child);
-}
-std::vector<Widget*> Column::children_mut() { return child_list::view_mut(children_); }
-
-bool Column::has_action_control_bindings() const { return Widget::has_action_control_bindings(); }
-bool Column::needs_commit() const { return Widget::needs_commit(); }
-void Column::on_commit() { Widget::on_commit(); }
-Outcome Column::start_resource_operation_with_document(const DocumentContext& document, std::uint8_t kind,
-                                                       std::string_view operation, std::string_view payload,
-                                                       const Record& further) {
-    return Widget::start_resource_operation_with_document(document, kind, operation, payload, further);
-}
-bool Column::wants_pointer_capture() const { return child_list::any_wants_pointer_capture(children_); }
-bool Column::take_structure_dirty() {
-    const bool own = structure_dirty_;
-    structure_dirty_ = false;
-    return child_list::take_structure_dirty_all(children_) || own;
-}
-bool Column::needs_redraw() const { return redraw_ || Widget::needs_redraw(); }
-void Column::collect_damage(std::vector<Rect>& damage) const {
-    if (needs_redraw()) damage.push_back(rect_);
-}
-void Column::mark_drawn() {
-    redraw_ = false;
-    Widget::mark_drawn();
-}
-void Column::release_scene_cache() { Widget::release_scene_cache(); }
-bool Column::is_layout_dirty() const { return layout_dirty_ || Widget::is_layout_dirty(); }
 
 }  // namespace vask_ui::widget::column

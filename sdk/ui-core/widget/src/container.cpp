@@ -1,9 +1,9 @@
-#include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/container.hpp"
 
 #include <algorithm>
 
 #include "vask_ui/paint/painter.hpp"
+#include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/layout.hpp"
 
 namespace vask_ui::widget::container {
@@ -15,11 +15,6 @@ Container Container::with_child(BoxedWidget child) && {
 }
 
 std::string Container::type_name() const { return "vask_ui::widget::container::Container"; }
-
-void Container::sync() {
-    if (child_) child_->sync();
-}
-bool Container::update() { return child_ && child_->update(); }
 
 LayoutRecord Container::build_layout() const {
     LayoutRecord record;
@@ -72,42 +67,5 @@ void Container::draw(paint::Painter& painter, const theme::Theme& theme, double 
     }
     child_list::draw_clipped(*child_, rect_, painter, theme, scale, opacity, context);
 }
-
-void Container::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                                   const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
-}
-
-void Container::handle_event(const event::Event& event, event::EventContext& context) {
-    if (child_) child_->handle_event(event, context);
-}
-
-std::vector<const Widget*> Container::children() const {
-    if (!child_) return {};
-    return {child_.get()};
-}
-void Container::for_each_child(const std::function<void(const Widget&)>& step) const {
-    if (child_) step(*child_);
-}
-std::vector<Widget*> Container::children_mut() {
-    if (!child_) return {};
-    return {child_.get()};
-}
-
-bool Container::needs_commit() const { return Widget::needs_commit(); }
-void Container::on_commit() { Widget::on_commit(); }
-Outcome Container::start_resource_operation_with_document(const DocumentContext& document, std::uint8_t kind,
-                                                          std::string_view operation, std::string_view payload,
-                                                          const Record& further) {
-    return Widget::start_resource_operation_with_document(document, kind, operation, payload, further);
-}
-bool Container::wants_pointer_capture() const { return child_ && child_->wants_pointer_capture(); }
-bool Container::take_structure_dirty() {
-    const bool own = structure_dirty_;
-    structure_dirty_ = false;
-    const bool child = child_ && child_->take_structure_dirty();
-    return own || child;
-}
-void Container::mark_drawn() { Widget::mark_drawn(); }
 
 }  // namespace vask_ui::widget::container

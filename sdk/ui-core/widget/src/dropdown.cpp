@@ -8,16 +8,8 @@ namespace vask_ui::widget::dropdown {
 
 Dropdown::Dropdown(std::vector<DropdownOption> options) : options_(std::move(options)) {}
 
-Dropdown Dropdown::with_id(std::string id) && {
-    id_ = std::move(id);
-    return std::move(*this);
-}
 Dropdown Dropdown::with_placeholder(std::string placeholder) && {
     placeholder_ = std::move(placeholder);
-    return std::move(*this);
-}
-Dropdown Dropdown::with_label(std::string_view label) && {
-    label_ = std::string(label);
     return std::move(*this);
 }
 
@@ -39,14 +31,7 @@ void Dropdown::sync() {
     if (state_ && !open_) value_ = state_->get();
 }
 
-LayoutRecord Dropdown::build_layout() const {
-    LayoutRecord record;
-    record.height = kHeight;
-    record.content = [](const LayoutContext& context) {
-        return Size{layout::is_finite(context.available.width) ? context.available.width : 240.0, kHeight};
-    };
-    return record;
-}
+LayoutRecord Dropdown::build_layout() const { return layout::full_width(kHeight, 240.0); }
 
 Rect Dropdown::option_rect(std::size_t index) const {
     const double top = rect_.y1 + 4.0 + static_cast<double>(index) * kHeight;
@@ -175,17 +160,6 @@ bool Dropdown::perform_action(const SemanticAction&, ActionContext& context) {
     cursor_rect_ = open_ ? std::optional<Rect>(option_rect(highlighted_)) : std::nullopt;
     context.redraw = true;
     return true;
-}
-
-std::vector<ControlActionBinding> Dropdown::control_action_bindings() const {
-    if (!binding_) return semantic_action_bindings(accessibility());
-    return {ControlActionBinding{*widget_id(), ActionPart{binding_->resource_id, binding_->action_name,
-                                                          static_cast<std::uint8_t>(binding_->action.execution_kind)}}};
-}
-
-void Dropdown::refresh_control_action_availability(const Record& availability) {
-    if (!binding_) return;
-    if (const bool* available = std::any_cast<bool>(&availability.value)) binding_->available = *available;
 }
 
 }  // namespace vask_ui::widget::dropdown

@@ -44,6 +44,21 @@ Size apply_limits(const LayoutRecord& record, Size content) {
     return size;
 }
 
+LayoutRecord measured_by(const Widget& widget) {
+    LayoutRecord record;
+    record.content = [&widget](const LayoutContext& context) { return widget.measure(context); };
+    return record;
+}
+
+LayoutRecord full_width(double height, double unbounded_width) {
+    LayoutRecord record;
+    record.height = height;
+    record.content = [height, unbounded_width](const LayoutContext& context) {
+        return Size{is_finite(context.available.width) ? context.available.width : unbounded_width, height};
+    };
+    return record;
+}
+
 Size preferred_size(const Widget& widget, const LayoutContext& context) {
     LayoutRecord record = widget.build_layout();
     double width = context.available.width;

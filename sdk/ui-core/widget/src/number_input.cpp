@@ -31,14 +31,6 @@ NumberInput NumberInput::with_range(double min, double max, double step) && {
     step_ = step > 0.0 ? step : 1.0;
     return std::move(*this);
 }
-NumberInput NumberInput::with_id(std::string id) && {
-    id_ = std::move(id);
-    return std::move(*this);
-}
-NumberInput NumberInput::with_label(std::string_view label) && {
-    label_ = std::string(label);
-    return std::move(*this);
-}
 
 bool NumberInput::set_value(double value) {
     if (!std::isfinite(value)) value = value_;
@@ -195,17 +187,6 @@ bool NumberInput::perform_action(const SemanticAction& action, ActionContext& co
     if (!set_value(value_ + (down ? -step_ : step_))) return false;
     context.redraw = true;
     return true;
-}
-
-std::vector<ControlActionBinding> NumberInput::control_action_bindings() const {
-    if (!binding_) return semantic_action_bindings(accessibility());
-    return {ControlActionBinding{*widget_id(), ActionPart{binding_->resource_id, binding_->action_name,
-                                                          static_cast<std::uint8_t>(binding_->action.execution_kind)}}};
-}
-
-void NumberInput::refresh_control_action_availability(const Record& availability) {
-    if (!binding_) return;
-    if (const bool* available = std::any_cast<bool>(&availability.value)) binding_->available = *available;
 }
 
 }  // namespace vask_ui::widget::number_input

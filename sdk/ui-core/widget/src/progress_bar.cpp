@@ -24,14 +24,7 @@ ProgressBar ProgressBar::with_label(std::string label) && {
     return std::move(*this);
 }
 
-LayoutRecord ProgressBar::build_layout() const {
-    LayoutRecord record;
-    record.height = kHeight;
-    record.content = [](const LayoutContext& context) {
-        return Size{layout::is_finite(context.available.width) ? context.available.width : 0.0, kHeight};
-    };
-    return record;
-}
+LayoutRecord ProgressBar::build_layout() const { return layout::full_width(kHeight, 0.0); }
 
 void ProgressBar::apply_layout(const Rect& rect, const LayoutContext&) {
     if (!(rect == rect_)) redraw_ = true;
@@ -70,14 +63,6 @@ void ProgressBar::draw(paint::Painter& painter, const theme::Theme& theme, doubl
     if (filled.width() > 0.0) painter.fill_rect(filled, theme.accent.with_alpha(theme.accent.a * opacity), track.height() / 2.0);
 }
 
-void ProgressBar::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                                     const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
-}
-
-void ProgressBar::collect_damage(std::vector<Rect>& damage) const {
-    if (needs_redraw()) damage.push_back(rect_);
-}
 
 bool ProgressBar::is_layout_dirty() const { return layout::is_all_zeros(rect_); }
 

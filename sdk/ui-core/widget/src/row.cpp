@@ -1,10 +1,11 @@
 #include "vask_ui/widget/row.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
-#include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/layout.hpp"
+#include "vask_ui/widget/share.hpp"
 
 namespace vask_ui::widget::row {
 
@@ -18,40 +19,23 @@ struct Item {
     std::optional<Size> offered;  // its size for the row's whole width, when it was asked
 };
 
-// Shares the free room equally among the expanding items, each held to its maximum width;
-// what a capped item cannot take goes to the others.
-void share(std::vector<Item*>& flexible, double free) {
-    std::vector<Item*> open = flexible;
-    while (free > 0.0 && !open.empty()) {
-        const double portion = free / static_cast<double>(open.size());
-        std::vector<Item*> still_open;
-        double used = 0.0;
-        for (Item* item : open) {
-            double grow = portion;
-            if (item->record.max_width) grow = std::min(grow, std::max(0.0, *item->record.max_width - item->width));
-            item->width += grow;
-            used += grow;
-            if (grow == portion) still_open.push_back(item);
-        }
-        free -= used;
-        if (still_open.size() == open.size()) break;
-        open = std::move(still_open);
+// Grows the expanding items into the free room in equal parts, each held to its maximum width;
+// what a capped item cannot take goes to the others. Gives back the room left over.
+double share(const std::vector<Item*>& flexible, double free) {
+    std::vector<layout::Claim> claims;
+    for (const Item* item : flexible) {
+        const double room = item->record.max_width ? std::max(0.0, *item->record.max_width - item->width)
+                                                   : std::numeric_limits<double>::infinity();
+        claims.push_back(layout::Claim{room});
     }
+    const double left = layout::share_equally(claims, free);
+    for (std::size_t i = 0; i < flexible.size(); ++i) flexible[i]->width += claims[i].taken;
+    return left;
 }
 
 }  // namespace
 
-Row Row::push(BoxedWidget child) && {
-    if (child) children_.push_back(std::move(child));
-    structure_dirty_ = true;
-    layout_dirty_ = true;
-    return std::move(*this);
-}
-
 std::string Row::type_name() const { return "vask_ui::widget::row::Row"; }
-
-void Row::sync() { child_list::sync_all(children_); }
-bool Row::update() { return child_list::update_all(children_); }
 
 std::vector<Rect> Row::placements(const Rect& area, const LayoutContext& context) const {
     const double gap = spacing.value_or(8.0);
@@ -107,13 +91,7 @@ std::vector<Rect> Row::placements(const Rect& area, const LayoutContext& context
             if (items[i].record.expand && !items[i].record.width) flexible.push_back(&items[i]);
         }
         double free = bounded ? std::max(0.0, width - taken) : 0.0;
-        if (!flexible.empty()) {
-            const double before = free;
-            double grown = 0.0;
-            share(flexible, free);
-            for (Item* item : flexible) grown += item->width - item->base;
-            free = std::max(0.0, before - grown);
-        }
+        if (!flexible.empty()) free = std::max(0.0, share(flexible, free));
         double line_height = 0.0;
         for (std::size_t i = first; i < last; ++i) {
             // The same width as first offered gives the same answer; the child is not asked again.
@@ -152,57 +130,5 @@ LayoutRecord Row::build_layout() const {
     };
     return record;
 }
-
-void Row::apply_layout(const Rect& rect, const LayoutContext& context) {
-    rect_ = rect;
-    std::vector<Rect> rects = placements(rect, context);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->apply_layout(rects[i], context);
-    layout_dirty_ = false;
-    redraw_ = true;
-}
-
-void Row::draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-               const DrawContext& context) const {
-    child_list::draw_all(children_, painter, theme, scale, opacity, context);
-}
-
-void Row::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                             const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
-}
-
-void Row::handle_event(const event::Event& event, event::EventContext& context) {
-    child_list::dispatch(children_, event, context);
-}
-
-std::vector<const Widget*> Row::children() const { return child_list::view(children_); }
-void Row::for_each_child(const std::function<void(const Widget&)>& step) const {
-    for (const BoxedWidget& child : children_) step(*child);
-}
-std::vector<Widget*> Row::children_mut() { return child_list::view_mut(children_); }
-
-bool Row::needs_commit() const { return Widget::needs_commit(); }
-void Row::on_commit() { Widget::on_commit(); }
-Outcome Row::start_resource_operation_with_document(const DocumentContext& document, std::uint8_t kind,
-                                                    std::string_view operation, std::string_view payload,
-                                                    const Record& further) {
-    return Widget::start_resource_operation_with_document(document, kind, operation, payload, further);
-}
-bool Row::wants_pointer_capture() const { return child_list::any_wants_pointer_capture(children_); }
-bool Row::take_structure_dirty() {
-    const bool own = structure_dirty_;
-    structure_dirty_ = false;
-    return child_list::take_structure_dirty_all(children_) || own;
-}
-bool Row::needs_redraw() const { return redraw_ || Widget::needs_redraw(); }
-void Row::collect_damage(std::vector<Rect>& damage) const {
-    if (needs_redraw()) damage.push_back(rect_);
-}
-void Row::mark_drawn() {
-    redraw_ = false;
-    Widget::mark_drawn();
-}
-void Row::release_scene_cache() { Widget::release_scene_cache(); }
-bool Row::is_layout_dirty() const { return layout_dirty_ || Widget::is_layout_dirty(); }
 
 }  // namespace vask_ui::widget::row

@@ -1,4 +1,3 @@
-#include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/scrollable.hpp"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/layout.hpp"
 
 namespace vask_ui::widget::scrollable {
@@ -52,11 +52,6 @@ void Scrollable::restore_offset(double offset) {
     redraw_ = true;
 }
 
-void Scrollable::sync() {
-    if (child_) child_->sync();
-}
-bool Scrollable::update() { return child_ && child_->update(); }
-
 LayoutRecord Scrollable::build_layout() const {
     LayoutRecord record;
     record.shrink = true;
@@ -84,8 +79,7 @@ void Scrollable::apply_layout(const Rect& rect, const LayoutContext& context) {
         offset_ = std::clamp(offset_, 0.0, max_offset());
         child_->apply_layout(Rect{rect.x0, rect.y0 - offset_, rect.x0 + width, rect.y0 - offset_ + content_height_}, context);
     }
-    layout_dirty_ = false;
-    redraw_ = true;
+    laid_out();
 }
 
 std::optional<Rect> Scrollable::thumb_rect() const {
@@ -104,11 +98,6 @@ void Scrollable::draw(paint::Painter& painter, const theme::Theme& theme, double
     if (auto thumb = thumb_rect()) {
         painter.fill_rect(*thumb, theme.text_secondary.with_alpha(0.5 * opacity), kBarWidth / 2.0);
     }
-}
-
-void Scrollable::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                                    const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
 }
 
 void Scrollable::handle_event(const event::Event& event, event::EventContext& context) {
@@ -186,37 +175,6 @@ bool Scrollable::reveal_descendant(const Widget* target) {
     return true;
 }
 
-std::vector<const Widget*> Scrollable::children() const {
-    if (!child_) return {};
-    return {child_.get()};
-}
-void Scrollable::for_each_child(const std::function<void(const Widget&)>& step) const {
-    if (child_) step(*child_);
-}
-std::vector<Widget*> Scrollable::children_mut() {
-    if (!child_) return {};
-    return {child_.get()};
-}
-
 AccessibilityDescription Scrollable::accessibility() const { return AccessibilityDescription{0, Role::None, {}, {}}; }
-
-bool Scrollable::has_action_control_bindings() const { return Widget::has_action_control_bindings(); }
-bool Scrollable::needs_animation_frame() const { return Widget::needs_animation_frame(); }
-std::optional<Deadline> Scrollable::next_wake_deadline() const { return Widget::next_wake_deadline(); }
-bool Scrollable::take_structure_dirty() {
-    const bool own = structure_dirty_;
-    structure_dirty_ = false;
-    const bool child = child_ && child_->take_structure_dirty();
-    return own || child;
-}
-bool Scrollable::needs_redraw() const { return redraw_ || Widget::needs_redraw(); }
-void Scrollable::collect_damage(std::vector<Rect>& damage) const {
-    if (needs_redraw()) damage.push_back(rect_);
-}
-void Scrollable::mark_drawn() {
-    redraw_ = false;
-    Widget::mark_drawn();
-}
-bool Scrollable::is_layout_dirty() const { return layout_dirty_ || Widget::is_layout_dirty(); }
 
 }  // namespace vask_ui::widget::scrollable

@@ -38,11 +38,7 @@ Size Text::measure(const LayoutContext& context) const {
     return layout::text_size(context, content_, measured, context.available.width);
 }
 
-LayoutRecord Text::build_layout() const {
-    LayoutRecord record;
-    record.content = [this](const LayoutContext& context) { return measure(context); };
-    return record;
-}
+LayoutRecord Text::build_layout() const { return layout::measured_by(*this); }
 
 void Text::apply_layout(const Rect& rect, const LayoutContext&) { rect_ = rect; }
 
@@ -50,11 +46,6 @@ void Text::draw(paint::Painter& painter, const theme::Theme& theme, double, doub
     paint::TextStyle drawn = style(theme);
     drawn.color = drawn.color.with_alpha(drawn.color.a * opacity);
     painter.text(rect_, content_, drawn, true);
-}
-
-void Text::draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                              const DrawContext& context) const {
-    if (!is_clipped_out(context, rect_)) draw(painter, theme, scale, opacity, context);
 }
 
 AccessibilityDescription Text::accessibility() const {

@@ -70,15 +70,4 @@ bool Toggle::perform_action(const SemanticAction&, ActionContext& context) {
     return true;
 }
 
-std::vector<ControlActionBinding> Toggle::control_action_bindings() const {
-    if (!binding_) return semantic_action_bindings(accessibility());
-    return {ControlActionBinding{id.value_or("toggle"), ActionPart{binding_->resource_id, binding_->action_name,
-                                                                   static_cast<std::uint8_t>(binding_->action.execution_kind)}}};
-}
-
-void Toggle::refresh_control_action_availability(const Record& availability) {
-    if (!binding_) return;
-    if (const bool* available = std::any_cast<bool>(&availability.value)) binding_->available = *available;
-}
-
 }  // namespace vask_ui::widget::toggle

@@ -6,6 +6,7 @@
 
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/control.hpp"
 #include "vask_ui/widget/layout.hpp"
 
 namespace vask_ui::widget::toggle_group {
@@ -13,7 +14,6 @@ namespace vask_ui::widget::toggle_group {
 namespace {
 
 constexpr std::string_view kSelectOperation = "vask.ui.segmented.select";
-constexpr std::string_view kKeyActionPrefix = "vask.key-action:";
 
 paint::TextStyle segment_style() {
     paint::TextStyle style;
@@ -136,12 +136,8 @@ void ToggleGroup::handle_event(const event::Event& event, event::EventContext& c
 }
 
 bool ToggleGroup::perform_semantic_action(std::string_view action_id, const SemanticAction&, ActionContext& context) {
-    if (!action_id.starts_with(kKeyActionPrefix)) return false;
-    const std::string_view rest = action_id.substr(kKeyActionPrefix.size());
-    const std::size_t colon = rest.rfind(':');
-    if (colon == std::string_view::npos) return false;
-    auto numbers = parse_key_action(rest.substr(colon + 1));
-    if (!numbers || numbers->empty() || !is_enabled()) return false;
+    const std::optional<std::vector<std::uint64_t>> numbers = key_action_numbers(action_id);
+    if (!numbers || !is_enabled()) return false;
     if (!select(numbers->front())) return false;
     context.redraw = true;
     return true;
@@ -165,15 +161,12 @@ std::optional<ControlInvocation> ToggleGroup::take_control_invocation() {
 
 std::vector<ControlActionBinding> ToggleGroup::control_action_bindings() const {
     if (!binding_) return semantic_action_bindings(accessibility());
-    const auto& binding = binding_->binding;
-    return {ControlActionBinding{id_.value_or(std::string{}),
-                                 ActionPart{binding.resource_id, binding.action_name,
-                                            static_cast<std::uint8_t>(binding.action.execution_kind)}}};
+    return {bound_entry(id_.value_or(std::string{}), binding_->binding)};
 }
 
 void ToggleGroup::refresh_control_action_availability(const Record& availability) {
     if (!binding_) return;
-    if (const bool* available = std::any_cast<bool>(&availability.value)) {
+    if (const std::optional<bool> available = availability_in(availability)) {
         if (binding_->available != *available) redraw_ = true;
         binding_->available = *available;
     }

@@ -68,6 +68,17 @@ bool first_true(const Widget& widget, Ask ask) {
     return false;
 }
 
+// The first answer of the children other than not handled, passed on unchanged; the widget's
+// own answer when every child declined.
+template <typename Ask, typename Own>
+Outcome children_first(Widget& widget, Ask ask, Own own) {
+    for (Widget* child : widget.children_mut()) {
+        Outcome answer = ask(*child);
+        if (answer.kind != Outcome::Kind::NotHandled) return answer;
+    }
+    return own();
+}
+
 // The fold of needs_redraw and is_layout_dirty: a widget that visits no child answers true.
 template <typename Ask>
 bool gathered_or_true_without_children(const Widget& widget, Ask ask) {
@@ -228,13 +239,7 @@ bool Widget::forward_to_perform_action_77(const SemanticAction& action, const Re
 
 bool Widget::perform_semantic_action(std::string_view action_id, const SemanticAction& action,
                                      ActionContext& context) {
-    constexpr std::string_view prefix = "vask.key-action:";
-    if (!action_id.starts_with(prefix)) return false;
-    const std::string_view rest = action_id.substr(prefix.size());
-    const std::size_t colon = rest.rfind(':');
-    if (colon == std::string_view::npos) return false;
-    auto numbers = parse_key_action(rest.substr(colon + 1));
-    if (!numbers.has_value() || numbers->empty()) return false;
+    if (!key_action_numbers(action_id)) return false;
     return perform_action(action, context);
 }
 
@@ -344,21 +349,18 @@ Outcome Widget::invoke_resource_operation_v2(std::uint8_t kind, std::string_view
 Outcome Widget::route_resource_operation(const DocumentContext& document, std::uint8_t kind,
                                          std::string_view operation, std::string_view payload,
                                          const Record& further) {
-    for (Widget* child : children_mut()) {
-        Outcome answer = child->route_resource_operation(document, kind, operation, payload, further);
-        if (answer.kind != Outcome::Kind::NotHandled) return answer;
-    }
-    return invoke_resource_operation_v2(kind, operation, payload, further);
+    return children_first(
+        *this, [&](Widget& c) { return c.route_resource_operation(document, kind, operation, payload, further); },
+        [&] { return invoke_resource_operation_v2(kind, operation, payload, further); });
 }
 
 Outcome Widget::start_resource_operation_with_document(const DocumentContext& document, std::uint8_t kind,
                                                        std::string_view operation, std::string_view payload,
                                                        const Record& further) {
-    for (Widget* child : children_mut()) {
-        Outcome answer = child->start_resource_operation_with_document(document, kind, operation, payload, further);
-        if (answer.kind != Outcome::Kind::NotHandled) return answer;
-    }
-    return route_resource_operation(document, kind, operation, payload, further);
+    return children_first(
+        *this,
+        [&](Widget& c) { return c.start_resource_operation_with_document(document, kind, operation, payload, further); },
+        [&] { return route_resource_operation(document, kind, operation, payload, further); });
 }
 
 std::optional<Record> Widget::find_in_children_123(const Record& first, std::uint8_t second, const Record& third,
@@ -480,6 +482,17 @@ std::expected<std::vector<std::uint64_t>, KeyActionParseError> parse_key_action(
         start = slash + 1;
     }
     return numbers;
+}
+
+std::optional<std::vector<std::uint64_t>> key_action_numbers(std::string_view action_id) {
+    constexpr std::string_view prefix = "vask.key-action:";
+    if (!action_id.starts_with(prefix)) return std::nullopt;
+    const std::string_view rest = action_id.substr(prefix.size());
+    const std::size_t colon = rest.rfind(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    auto numbers = parse_key_action(rest.substr(colon + 1));
+    if (!numbers.has_value() || numbers->empty()) return std::nullopt;
+    return std::move(*numbers);
 }
 
 bool is_clipped_out(const DrawContext& context, const Rect& rect) {

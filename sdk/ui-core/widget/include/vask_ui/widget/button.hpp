@@ -7,13 +7,13 @@
 #include <string>
 
 #include "vask_actions/resource.hpp"
-#include "vask_ui/widget/widget.hpp"
+#include "vask_ui/widget/control.hpp"
 
 namespace vask_ui::widget::button {
 
 // A push button. Once bound to its control resource it is also pressed through the platform's
 // "invoke" action, and each press is queued for the toolkit to report.
-class Button final : public Widget {
+class Button final : public Control {
 public:
     static constexpr double kPaddingX = 16.0;
     static constexpr double kIconSize = 18.0;
@@ -31,11 +31,9 @@ public:
     bool primary = false;
     std::uint8_t icon = 0;  // 0: none
 
-    void set_enabled(bool enabled) { enabled_ = enabled; }
     void set_text(std::optional<std::string> text) { text_ = std::move(text); }
     const std::string& id() const { return id_; }
     const std::string& label() const { return label_; }
-    const std::optional<vask_actions::resource::ActionBinding>& binding() const { return binding_; }
     const std::optional<vask_actions::resource::Resource>& bound_resource() const { return bound_resource_; }
     const std::function<void()>& on_press() const { return on_press_; }
     // Runs the press callback and queues the invocation; nothing while disabled.
@@ -44,11 +42,8 @@ public:
     std::string type_name() const override { return "vask_ui::widget::button::Button"; }
     std::string_view short_type_name() const override { return "Button"; }
     void set_interaction_environment(const InteractionEnvironment& environment) override;
-    void sync() override {}
     LayoutRecord build_layout() const override;
     Size measure(const LayoutContext& context) const override;
-    bool adjust_layout_style() const override { return false; }
-    bool adjust_layout_with_measure() const override { return adjust_layout_style(); }
     void apply_layout(const Rect& rect, const LayoutContext& context) override;
     void draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
               const DrawContext& context) const override;
@@ -63,39 +58,27 @@ public:
     bool is_focused() const override { return focused_; }
     AccessibilityDescription accessibility() const override;
     bool perform_action(const SemanticAction& action, ActionContext& context) override;
-    bool forward_to_perform_action_77(const SemanticAction& action, const Record&, ActionContext& context) override {
-        return perform_action(action, context);
-    }
-    bool is_enabled() const override;
     std::optional<ControlInvocation> take_control_invocation() override;
-    std::vector<ControlActionBinding> control_action_bindings() const override;
     bool has_action_control_bindings() const override { return binding_.has_value(); }
     void refresh_control_action_availability(const Record& availability) override;
-    std::optional<Record> presence_key() const override { return std::nullopt; }
-    bool needs_idle_sync() const override { return false; }
-    std::optional<Record> permission_scope() const override { return std::nullopt; }
     std::vector<vask_actions::resource::Resource> resources() const override;
     Outcome invoke_resource_operation_v2(std::uint8_t kind, std::string_view operation, std::string_view payload,
                                          const Record& further) override;
     bool needs_redraw() const override { return redraw_changed_; }
     bool is_layout_dirty() const override { return layout_changed_; }
     void mark_drawn() override { redraw_changed_ = layout_changed_ = false; }
-    void draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                            const DrawContext& context) const override;
 
 private:
     std::string id_;
     std::string label_;
     std::optional<std::string> text_;
     Rect rect_{};
-    bool enabled_ = true;
     bool focused_ = false;
     bool redraw_changed_ = true;
     bool layout_changed_ = true;
     bool pressed_ = false;
     bool hovered_ = false;
     InteractionEnvironment environment_{};
-    std::optional<vask_actions::resource::ActionBinding> binding_;
     std::optional<vask_actions::resource::Resource> bound_resource_;
     std::function<void()> on_press_;
     std::deque<ControlInvocation> invocations_;

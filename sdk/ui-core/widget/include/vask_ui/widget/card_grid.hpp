@@ -1,15 +1,16 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
-#include "vask_ui/widget/widget.hpp"
+#include "vask_ui/widget/parent.hpp"
 
 namespace vask_ui::widget::card {
 
 // Cards in equal columns: as many columns as fit at the preferred column width, none
 // narrower than the minimum; the cards of one grid row share the row's height.
-class CardGrid final : public Widget {
+class CardGrid final : public Parent<CardGrid> {
 public:
     static constexpr double kGap = 16.0;
 
@@ -27,27 +28,17 @@ public:
 
     std::string type_name() const override;
     std::string_view short_type_name() const override { return "CardGrid"; }
-    void sync() override;
-    bool update() override;
     LayoutRecord build_layout() const override;
-    bool adjust_layout_style() const override { return false; }
-    bool adjust_layout_with_measure() const override { return adjust_layout_style(); }
     void apply_layout(const Rect& rect, const LayoutContext& context) override;
-    void draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-              const DrawContext& context) const override;
-    void handle_event(const event::Event& event, event::EventContext& context) override;
-    std::vector<const Widget*> children() const override;
-    void for_each_child(const std::function<void(const Widget&)>& step) const override;
-    std::vector<Widget*> children_mut() override;
-    Rect get_rect() const override { return rect_; }
-    bool needs_commit() const override;
-    void on_commit() override;
-    bool take_structure_dirty() override;
-    void mark_drawn() override;
+    // Unlike the other containers, a grid does not ask its cards: it keeps the shared answer.
+    bool wants_pointer_capture() const override { return Widget::wants_pointer_capture(); }
 
 private:
+    friend Parent<CardGrid>;
+    std::span<BoxedWidget> held() { return cards; }
+    std::span<const BoxedWidget> held() const { return cards; }
+
     std::vector<Rect> place(const Rect& area, const LayoutContext& context) const;
-    Rect rect_{};
 };
 
 }  // namespace vask_ui::widget::card

@@ -2,23 +2,23 @@
 
 #include <concepts>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "vask_ui/widget/widget.hpp"
+#include "vask_ui/widget/parent.hpp"
 
 namespace vask_ui::widget::container {
 
 // At most one child in a box of set or limited size; without a child, a fixed space.
-class Container final : public Widget {
+class Container final : public Parent<Container> {
 public:
     Container() = default;
 
     Container with_child(BoxedWidget child) &&;
     template <std::derived_from<Widget> W>
-    Container with_child(W child) && { return std::move(*this).with_child(BoxedWidget(std::make_unique<W>(std::move(child)))); }
+    Container with_child(W child) && { return std::move(*this).with_child(boxed(std::move(child))); }
 
     std::vector<std::string> style_classes;  // empty in every container of the program
     std::optional<std::string> style;        // absent in every container of the program
@@ -37,35 +37,18 @@ public:
 
     std::string type_name() const override;
     std::string_view short_type_name() const override { return "Container"; }
-    void sync() override;
-    bool update() override;
     LayoutRecord build_layout() const override;
     void apply_layout(const Rect& rect, const LayoutContext& context) override;
     void draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
               const DrawContext& context) const override;
-    void handle_event(const event::Event& event, event::EventContext& context) override;
-    std::vector<const Widget*> children() const override;
-    void for_each_child(const std::function<void(const Widget&)>& step) const override;
-    std::vector<Widget*> children_mut() override;
-    Rect get_rect() const override { return rect_; }
     bool query_false_70() const override { return clip != 0; }
-    bool needs_commit() const override;
-    void on_commit() override;
-    std::optional<Record> presence_key() const override { return std::nullopt; }
-    std::optional<Record> permission_scope() const override { return std::nullopt; }
-    Outcome start_resource_operation_with_document(const DocumentContext& document, std::uint8_t kind,
-                                                   std::string_view operation, std::string_view payload,
-                                                   const Record& further) override;
-    bool wants_pointer_capture() const override;
-    bool take_structure_dirty() override;
-    void mark_drawn() override;
-    void draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                            const DrawContext& context) const override;
 
 private:
+    friend Parent<Container>;
+    std::span<BoxedWidget> held() { return child_list::one(child_); }
+    std::span<const BoxedWidget> held() const { return child_list::one(child_); }
+
     BoxedWidget child_;
-    Rect rect_{};
-    bool structure_dirty_ = false;
 };
 
 }  // namespace vask_ui::widget::container

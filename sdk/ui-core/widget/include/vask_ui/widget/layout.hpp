@@ -28,6 +28,12 @@ Size preferred_size(const Widget& widget, const LayoutContext& context);
 // The same record applied to a content size.
 Size apply_limits(const LayoutRecord& record, Size content);
 
+// The record of a widget whose content size is its own `measure`.
+LayoutRecord measured_by(const Widget& widget);
+// The record of a bar of fixed height across all the width it is offered, or `unbounded_width`
+// when the offer has no bound.
+LayoutRecord full_width(double height, double unbounded_width);
+
 // With no measurer, an estimate from the character count, so layout still works in tests.
 Size text_size(const LayoutContext& context, std::string_view text, const paint::TextStyle& style,
                std::optional<double> wrap_width);

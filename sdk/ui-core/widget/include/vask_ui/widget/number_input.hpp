@@ -3,9 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "vask_actions/resource.hpp"
+#include "vask_ui/widget/field.hpp"
 #include "vask_ui/widget/local_state.hpp"
-#include "vask_ui/widget/widget.hpp"
 
 namespace vask_ui::widget::number_input {
 
@@ -19,19 +18,17 @@ struct TextInput {
 };
 
 // A number typed or stepped between a minimum and a maximum; the value lives in a shared cell.
-class NumberInput final : public Widget {
+class NumberInput final : public Field<NumberInput> {
 public:
+    static constexpr std::string_view kFallbackId = "number_input";
+
     static NumberInput from_state(LocalState<double> state) { return NumberInput(std::move(state)); }
 
     NumberInput with_range(double min, double max, double step) &&;
-    NumberInput with_id(std::string id) &&;
-    NumberInput with_label(std::string_view label) &&;
 
     double width = 120.0;
     double height = 36.0;
-    void set_enabled(bool enabled) { enabled_ = enabled; }
     double value() const { return value_; }
-    const std::optional<std::string>& label() const { return label_; }
     const TextInput& field() const { return field_; }
     Rect field_rect() const { return field_rect_; }
     Rect minus_rect() const { return minus_rect_; }
@@ -49,7 +46,6 @@ public:
     void draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
               const DrawContext& context) const override;
     void handle_event(const event::Event& event, event::EventContext& context) override;
-    std::optional<std::string> widget_id() const override { return id_.empty() ? "number_input" : id_; }
     Rect get_rect() const override { return rect_; }
     std::uint8_t cursor_icon_at(double x, double y) const override;
     bool is_focusable() const override { return is_enabled(); }
@@ -58,14 +54,6 @@ public:
     std::optional<Rect> ime_cursor_rect() const override;
     AccessibilityDescription accessibility() const override;
     bool perform_action(const SemanticAction& action, ActionContext& context) override;
-    bool forward_to_perform_action_77(const SemanticAction& action, const Record&, ActionContext& context) override {
-        return perform_action(action, context);
-    }
-    bool is_enabled() const override { return enabled_ && (!binding_ || binding_->available); }
-    std::uint8_t query_none_80() const override { return 0; }
-    std::optional<ControlInvocation> take_control_invocation() override { return std::nullopt; }
-    std::vector<ControlActionBinding> control_action_bindings() const override;
-    void refresh_control_action_availability(const Record& availability) override;
     bool wants_pointer_capture() const override { return field_.capturing; }
 
 private:
@@ -77,19 +65,15 @@ private:
     double min_ = 0.0;
     double max_ = 1e9;
     double step_ = 1.0;
-    std::string id_;
-    std::optional<std::string> label_;
     TextInput field_;
     Rect rect_{};
     Rect field_rect_{};
     Rect minus_rect_{};
     Rect plus_rect_{};
-    bool enabled_ = true;
     bool focused_ = false;
     bool hover_ = false;
     bool pressed_ = false;
     InteractionEnvironment environment_{};
-    std::optional<vask_actions::resource::ActionBinding> binding_;
 };
 
 }  // namespace vask_ui::widget::number_input

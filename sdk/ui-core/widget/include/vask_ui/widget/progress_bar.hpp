@@ -33,15 +33,10 @@ public:
               const DrawContext& context) const override;
     Rect get_rect() const override { return rect_; }
     AccessibilityDescription accessibility() const override;
-    std::optional<Record> presence_key() const override { return std::nullopt; }
-    std::optional<Record> permission_scope() const override { return std::nullopt; }
     bool needs_animation_frame() const override { return animated_ && !motion_off_; }
     bool needs_redraw() const override { return redraw_ || (animated_ && !motion_off_); }
-    void collect_damage(std::vector<Rect>& damage) const override;
     void mark_drawn() override { redraw_ = false; }
     bool is_layout_dirty() const override;
-    void draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                            const DrawContext& context) const override;
 
 private:
     double fraction_ = 0.0;

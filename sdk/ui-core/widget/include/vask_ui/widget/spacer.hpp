@@ -30,8 +30,6 @@ public:
     }
     void draw(paint::Painter&, const theme::Theme&, double, double, const DrawContext&) const override {}
     Rect get_rect() const override { return rect_; }
-    std::optional<Record> presence_key() const override { return std::nullopt; }
-    std::optional<Record> permission_scope() const override { return std::nullopt; }
     bool needs_redraw() const override { return false; }
     bool is_layout_dirty() const override { return !laid_out_; }
     void draw_with_presence(paint::Painter&, const theme::Theme&, double, double, const DrawContext&) const override {}

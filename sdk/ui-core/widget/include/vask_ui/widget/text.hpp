@@ -30,7 +30,6 @@ public:
 
     std::string type_name() const override;
     std::string_view short_type_name() const override { return "Text"; }
-    void sync() override {}
     LayoutRecord build_layout() const override;
     Size measure(const LayoutContext& context) const override;
     void apply_layout(const Rect& rect, const LayoutContext& context) override;
@@ -39,14 +38,9 @@ public:
     Rect get_rect() const override { return rect_; }
     std::optional<std::string> widget_id() const override { return id_; }
     AccessibilityDescription accessibility() const override;
-    std::optional<Record> presence_key() const override { return std::nullopt; }
-    bool needs_idle_sync() const override { return false; }
-    std::optional<Record> permission_scope() const override { return std::nullopt; }
     bool needs_redraw() const override { return redraw_changed_; }
     bool is_layout_dirty() const override { return layout_changed_; }
     void mark_drawn() override;
-    void draw_with_presence(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
-                            const DrawContext& context) const override;
 
 private:
     std::string content_;

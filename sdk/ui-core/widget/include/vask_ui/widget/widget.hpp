@@ -194,6 +194,9 @@ std::vector<ControlActionBinding> semantic_action_bindings(const AccessibilityDe
 // The tail of a key-action id ("3", "+7/0"): its numbers, or why it is malformed.
 enum class KeyActionParseError : std::uint8_t { EmptyPiece, InvalidDigit, Overflow };
 std::expected<std::vector<std::uint64_t>, KeyActionParseError> parse_key_action(std::string_view tail);
+// The numbers of a well-formed key-action id: "vask.key-action:", any text, a colon, then the
+// tail (split at the last colon). Absent for any other id.
+std::optional<std::vector<std::uint64_t>> key_action_numbers(std::string_view action_id);
 
 // True when the context's clip hides the rectangle entirely (zero visible area).
 bool is_clipped_out(const DrawContext& context, const Rect& rect);
