@@ -47,11 +47,16 @@ void start_edit(Pagewell& s, ScannedPage& page, jobs::EditRequest request) {
 
 }  // namespace
 
+std::size_t page_with_picture(const std::vector<ScannedPage>& pages, const SharedBytes& picture) {
+    const auto found = std::ranges::find_if(pages, [&](const ScannedPage& page) { return page.encoded == picture; });
+    return static_cast<std::size_t>(found - pages.begin());
+}
+
 bool any_page_editing(const std::vector<ScannedPage>& pages) {
     return std::ranges::any_of(pages, [](const ScannedPage& page) { return page.editing != PageEdit::None; });
 }
 
-void rotate_page(Pagewell& s) {
+void Handlers::operator()(msg::RotatePage&) const {
     ScannedPage* page = page_at_index(s);
     if (page == nullptr) {
         s.show_scan_screen();
@@ -61,7 +66,7 @@ void rotate_page(Pagewell& s) {
     start_edit(s, *page, jobs::EditRequest{PageEdit::Rotating, {}});
 }
 
-void apply_crop(Pagewell& s) {
+void Handlers::operator()(msg::ApplyCrop&) const {
     const CropSelection selection = s.crop.get();
     if (selection == kWholePage) return;
     ScannedPage* page = page_at_index(s);
@@ -79,13 +84,12 @@ void apply_crop(Pagewell& s) {
                jobs::EditRequest{PageEdit::Cropping, jobs::crop_rectangle(selection, page->width, page->height)});
 }
 
-void page_edit_finished(Pagewell& s, msg::PageEditFinished& m) {
-    // The page is found by its picture, wherever it has moved since; a page removed meanwhile
-    // takes nothing.
-    auto found = std::ranges::find_if(s.pages, [&](const ScannedPage& page) { return page.encoded == m.page; });
-    if (found == s.pages.end()) return;
-    ScannedPage& page = *found;
-    const bool shown = static_cast<std::size_t>(found - s.pages.begin()) == s.page_index;
+void Handlers::operator()(msg::PageEditFinished& m) const {
+    // A page removed meanwhile takes nothing.
+    const std::size_t found = page_with_picture(s.pages, m.page);
+    if (found == s.pages.size()) return;
+    ScannedPage& page = s.pages[found];
+    const bool shown = found == s.page_index;
     page.editing = PageEdit::None;
     if (m.result) {
         // Pixels, size and file change together, so the page never describes two pictures.

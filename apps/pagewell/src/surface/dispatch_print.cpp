@@ -37,7 +37,9 @@ void forget_preview(Pagewell& s) {
     s.preview_rx.reset();
 }
 
-void choose_document(Pagewell& s) {
+}  // namespace
+
+void Handlers::operator()(msg::ChooseDocument&) const {
     if (s.document_pick_rx) return;
     reset_print_choices(s);
     forget_preview(s);
@@ -55,7 +57,12 @@ void choose_document(Pagewell& s) {
                              .send();
 }
 
-void submit_print(Pagewell& s) {
+void Handlers::operator()(msg::SelectPrinter& m) const {
+    s.chosen_printer = std::move(m.queue);
+    s.show_print_screen();
+}
+
+void Handlers::operator()(msg::SubmitPrint&) const {
     std::optional<std::filesystem::path> document = std::exchange(s.document, std::nullopt);
     std::optional<std::string> queue = std::exchange(s.chosen_printer, std::nullopt);
     if (!document || !queue) return;
@@ -73,26 +80,12 @@ void submit_print(Pagewell& s) {
     });
 }
 
-}  // namespace
-
-void apply_print_message(Pagewell& s, SurfaceMessage message) {
-    std::visit(Overloaded{
-                   [&](msg::ChooseDocument&) { choose_document(s); },
-                   [&](msg::SelectPrinter& m) {
-                       s.chosen_printer = std::move(m.queue);
-                       s.show_print_screen();
-                   },
-                   [&](msg::SubmitPrint&) { submit_print(s); },
-                   [&](msg::CancelPrint&) {
-                       s.document.reset();
-                       forget_preview(s);
-                       s.chosen_printer.reset();
-                       reset_print_choices(s);
-                       s.show_main_screen();
-                   },
-                   [](auto&) {},
-               },
-               message);
+void Handlers::operator()(msg::CancelPrint&) const {
+    s.document.reset();
+    forget_preview(s);
+    s.chosen_printer.reset();
+    reset_print_choices(s);
+    s.show_main_screen();
 }
 
 }  // namespace pagewell::surface::dispatch

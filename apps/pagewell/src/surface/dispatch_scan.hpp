@@ -1,7 +1,8 @@
 #pragma once
 
-// The scan dispatcher's helpers that its files share, and the handlers of page edits.
+// The helpers that the scan and page-edit handlers share.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,15 +20,16 @@ inline void refresh_page_copy(Pagewell& s) { s.current_page = copy_shown_page(pa
 inline void reset_crop(Pagewell& s) { (void)s.crop.publish(kWholePage); }
 inline Notice failure(std::string title, std::string body) { return Notice{std::move(title), std::move(body), false}; }
 
+// The index of the page whose encoded picture is `picture`, wherever the page has moved since a
+// job took it; `pages.size()` when it is gone. The buffer itself names the page: a copy with the
+// same bytes is another picture.
+std::size_t page_with_picture(const std::vector<ScannedPage>& pages, const SharedBytes& picture);
+
 // True while a rotation or crop of one of the pages is under way.
 bool any_page_editing(const std::vector<ScannedPage>& pages);
 
 // The body of the notice that refuses a save while a page is being edited.
 inline constexpr std::string_view kSaveWaitsForEdit =
     "A page is still being rotated or cropped. Save again when it is done.";
-
-void rotate_page(Pagewell& s);
-void apply_crop(Pagewell& s);
-void page_edit_finished(Pagewell& s, msg::PageEditFinished& finished);
 
 }  // namespace pagewell::surface::dispatch

@@ -110,22 +110,9 @@ void Pagewell::show_failure_notice() noexcept {
     }
 }
 
-// The last message of the device group and of the print group.
-constexpr std::size_t kLastDeviceMessage = 14;
-constexpr std::size_t kLastPrintMessage = 18;
-static_assert(std::is_same_v<std::variant_alternative_t<kLastDeviceMessage, SurfaceMessage>, msg::OperationFinished>);
-static_assert(std::is_same_v<std::variant_alternative_t<kLastPrintMessage, SurfaceMessage>, msg::CancelPrint>);
-
 void Pagewell::apply_message(SurfaceMessage message) {
     const Widget* before = root.get();
-    const std::size_t number = message.index();
-    if (number <= kLastDeviceMessage) {
-        dispatch::apply_device_message(*this, std::move(message));
-    } else if (number <= kLastPrintMessage) {
-        dispatch::apply_print_message(*this, std::move(message));
-    } else {
-        dispatch::apply_scan_message(*this, std::move(message));
-    }
+    std::visit(dispatch::Handlers{*this}, message);
     forget_cancel_if_queue_left(before);
 }
 
