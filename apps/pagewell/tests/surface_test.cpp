@@ -78,10 +78,11 @@ protected:
     void TearDown() override {
         service->release();
         // Every refresh this test started must be over before the next test installs its own
-        // service, or a late call would land there. Each asks for the queues once of its own
-        // (refreshes at the same time may share one scanner lookup).
+        // service, or a late call would land there. Each asks for the queues and for the jobs once,
+        // each on a thread of its own (refreshes at the same time may share one scanner lookup).
         const auto over = [&] {
-            return service->queue_answers >= surfaces_made && (surfaces_made == 0 || service->scanner_calls >= 1);
+            return service->queue_answers >= surfaces_made && service->job_calls >= surfaces_made &&
+                   (surfaces_made == 0 || service->scanner_calls >= 1);
         };
         for (int i = 0; i < 10000 && !over(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
