@@ -7,6 +7,7 @@
 #include "cups_session.hpp"
 #include "ipp_records.hpp"
 #include "names.hpp"
+#include "uri.hpp"
 
 namespace hostops::printing::detail {
 
@@ -37,19 +38,13 @@ struct DeviceAnswer {
 // A short status request straight to an IPP device: does it answer, and what supplies does it
 // report. Service names (DNS-SD "._tcp" hosts) are left to the server's reasons.
 std::optional<DeviceAnswer> ask_device(const std::string& device_uri) {
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, device_uri.c_str(), scheme, sizeof scheme, user, sizeof user, host,
-                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
-        return std::nullopt;
-    }
-    const std::string_view s(scheme);
-    if ((s != "ipp" && s != "ipps") || std::string_view(host).find("._tcp") != std::string_view::npos) {
-        return std::nullopt;
-    }
+    const std::optional<UriParts> parts = split_uri(device_uri);
+    if (!parts) return std::nullopt;
+    const std::string_view s(parts->scheme);
+    if ((s != "ipp" && s != "ipps") || parts->host.find("._tcp") != std::string::npos) return std::nullopt;
     refuse_password_prompts();
     DeviceAnswer out;
-    HttpPtr http(httpConnect2(host, port, nullptr, AF_UNSPEC,
+    HttpPtr http(httpConnect2(parts->host.c_str(), parts->port, nullptr, AF_UNSPEC,
                               s == "ipps" ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1,
                               device_check_timeout_ms, nullptr));
     if (!http) return out;
@@ -59,7 +54,7 @@ std::optional<DeviceAnswer> ask_device(const std::string& device_uri) {
     ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device_uri.c_str());
     static const char* wanted[] = {"printer-state", "marker-names", "marker-colors", "marker-levels"};
     ippAddStrings(req, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
-    IppPtr answer(cupsDoRequest(http.get(), req, resource));
+    IppPtr answer(cupsDoRequest(http.get(), req, parts->resource.c_str()));
     if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         // An answer that refuses the request is still an answer.
         out.responded = answer != nullptr;

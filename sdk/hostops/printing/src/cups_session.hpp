@@ -10,20 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "handles/owned.hpp"
 #include "hostops/printing/printing.hpp"
 #include "hostops/printing/timeouts.hpp"
 
 namespace hostops::printing::detail {
 
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
-
-struct HttpDeleter {
-    void operator()(http_t* http) const { httpClose(http); }
-};
-using HttpPtr = std::unique_ptr<http_t, HttpDeleter>;
+using IppPtr = handles::Owned<ipp_t, ippDelete>;
+using HttpPtr = handles::Owned<http_t, httpClose>;
 
 // Set on a connection so that a wait of `limit` without progress ends the request instead of
 // going on; `timed_out` tells such an end from the server's own refusal.

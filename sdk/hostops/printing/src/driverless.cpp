@@ -7,6 +7,7 @@
 #include "cups_ops.hpp"
 #include "cups_session.hpp"
 #include "names.hpp"
+#include "uri.hpp"
 
 namespace hostops::printing::detail {
 
@@ -18,23 +19,6 @@ namespace {
 // is repeated, seconds later; a search cut short then finds nothing at all. The bound only
 // matters when something never answers.
 constexpr int discovery_seconds = 15;
-
-struct UriParts {
-    std::string scheme;
-    std::string host;
-    int port = 0;
-    std::string resource;
-};
-
-std::optional<UriParts> split_uri(const char* uri) {
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
-                        &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
-        return std::nullopt;
-    }
-    return UriParts{scheme, host, port, resource};
-}
 
 // The human name of a printer announced as "NAME._ipps._tcp.DOMAIN".
 std::optional<std::string> service_name(const std::string& host) {
@@ -96,7 +80,7 @@ Result<std::vector<DiscoveredPrinter>> cups_discover_driverless() {
     std::string uri, info, location;
     const auto flush = [&] {
         if (uri.empty()) return;
-        const auto parts = split_uri(uri.c_str());
+        const auto parts = split_uri(uri);
         if (parts && parts->scheme == "ipps" && !existing->device_uris.contains(uri) && seen.insert(uri).second) {
             DiscoveredPrinter p;
             p.uri = uri;
@@ -129,7 +113,7 @@ Status cups_add_driverless(std::string_view uri_text, std::string_view human) {
         return std::unexpected("malformed printer address or name");
     }
     const std::string uri(uri_text);
-    const auto parts = split_uri(uri.c_str());
+    const auto parts = split_uri(uri);
     if (!parts || parts->scheme != "ipps" || parts->host.empty()) {
         return std::unexpected("only ipps printer addresses can be added");
     }
