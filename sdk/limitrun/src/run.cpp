@@ -92,9 +92,6 @@ std::expected<CommandOutput, CommandLimitError> run_guarded(
         if (stop.stop_requested()) return std::unexpected(Stopped{});
         if (auto failure = stop_wake.arm(stop)) return std::unexpected(IoError{*failure});
     }
-    std::optional<SigpipeGuard> sigpipe_guard;
-    if (input) sigpipe_guard.emplace();
-
     const auto started = start_child(ChildPlan{program->c_str(), line->argv.data(), line->environment(),
                                                plumbing->child_stdin(), plumbing->out.write.get(),
                                                plumbing->err.write.get(), -1,

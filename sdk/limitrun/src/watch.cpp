@@ -1,6 +1,8 @@
 #include "watch.hpp"
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -37,6 +39,42 @@ struct Waits {
     }
 };
 
+// Blocks SIGPIPE on this thread while we feed the child's input, so a child that stops reading
+// makes write() fail with EPIPE instead of ending our whole program. A SIGPIPE our writes raised
+// is taken back before the old mask returns.
+class SigpipeGuard {
+public:
+    SigpipeGuard() {
+        sigemptyset(&pipe_set_);
+        sigaddset(&pipe_set_, SIGPIPE);
+        was_pending_ = sigpipe_pending();
+        active_ = pthread_sigmask(SIG_BLOCK, &pipe_set_, &old_) == 0;
+    }
+    ~SigpipeGuard() {
+        if (!active_) return;
+        if (!was_pending_ && sigpipe_pending()) {
+            timespec zero{0, 0};
+            sigtimedwait(&pipe_set_, nullptr, &zero);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SigpipeGuard(const SigpipeGuard&) = delete;
+    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+private:
+    static bool sigpipe_pending() {
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        return sigismember(&pending, SIGPIPE) == 1;
+    }
+
+    sigset_t pipe_set_;
+    sigset_t old_;
+    bool was_pending_ = false;
+    bool active_ = false;
+};
+
 }  // namespace
 
 void StopSignal::operator()() const noexcept {
@@ -51,30 +89,6 @@ std::optional<std::error_code> StopWake::arm(const std::stop_token& stop) {
     return std::nullopt;
 }
 
-SigpipeGuard::SigpipeGuard() {
-    sigemptyset(&pipe_set_);
-    sigaddset(&pipe_set_, SIGPIPE);
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    active_ = pthread_sigmask(SIG_BLOCK, &pipe_set_, &old_) == 0;
-}
-
-SigpipeGuard::~SigpipeGuard() {
-    if (!active_) return;
-    if (!was_pending_) {
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        if (sigismember(&pending, SIGPIPE) == 1) {
-            timespec zero{0, 0};
-            sigtimedwait(&pipe_set_, nullptr, &zero);
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-}
-
 ChildWatch::ChildWatch(pid_t pid, std::array<Stream, 2> streams, InputFeed input, int stop_fd)
     : pid_(pid),
       streams_(std::move(streams)),
@@ -85,6 +99,8 @@ ChildWatch::ChildWatch(pid_t pid, std::array<Stream, 2> streams, InputFeed input
 bool ChildWatch::busy() const { return streams_[0].fd || streams_[1].fd || input_.fd || !exited_; }
 
 std::optional<CommandLimitError> ChildWatch::wait(Clock::time_point deadline, const std::stop_token& stop) {
+    std::optional<SigpipeGuard> sigpipe_guard;
+    if (input_.fd) sigpipe_guard.emplace();
     while (busy()) {
         if (stop.stop_requested()) return Stopped{};
         const auto now = Clock::now();

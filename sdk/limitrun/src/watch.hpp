@@ -3,7 +3,6 @@
 // Waiting on a started program: reading its output under the caps, feeding its input, and
 // noticing its exit, the deadline and the caller's stop, whichever comes first.
 
-#include <signal.h>
 #include <sys/types.h>
 
 #include <array>
@@ -56,22 +55,6 @@ public:
 private:
     handles::UniqueFd fd_;
     std::optional<std::stop_callback<StopSignal>> on_stop_;
-};
-
-// Blocks SIGPIPE on this thread while we feed the child's input, so a child that stops reading
-// makes write() fail with EPIPE instead of ending our whole program.
-class SigpipeGuard {
-public:
-    SigpipeGuard();
-    ~SigpipeGuard();
-    SigpipeGuard(const SigpipeGuard&) = delete;
-    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-
-private:
-    sigset_t pipe_set_;
-    sigset_t old_;
-    bool was_pending_ = false;
-    bool active_ = false;
 };
 
 class ChildWatch {

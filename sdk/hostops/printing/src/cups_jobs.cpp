@@ -71,11 +71,9 @@ Result<std::vector<PrintJob>> cups_jobs() {
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
     ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(job_attributes)), nullptr, job_attributes);
-    auto answer = session->send(std::move(req));
-    if (!answer) {
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return std::vector<PrintJob>{};
-        return std::unexpected(answer.error());
-    }
+    auto answer = session->send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
+    if (!*answer) return std::vector<PrintJob>{};
     return jobs_from_answer(answer->get(), std::time(nullptr));
 }
 

@@ -84,12 +84,10 @@ Result<std::vector<std::string>> cups_queue_names() {
     if (!session) return std::unexpected(session.error());
     auto req = CupsSession::request(IPP_OP_CUPS_GET_PRINTERS);
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    auto answer = session->send(std::move(req));
+    auto answer = session->send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
     std::vector<std::string> names;
-    if (!answer) {
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return names;
-        return std::unexpected(answer.error());
-    }
+    if (!*answer) return names;
     for (ipp_attribute_t* a = ippFindAttribute(answer->get(), "printer-name", IPP_TAG_NAME); a;
          a = ippFindNextAttribute(answer->get(), "printer-name", IPP_TAG_NAME)) {
         names.emplace_back(ippGetString(a, 0, nullptr));
@@ -103,12 +101,9 @@ Result<std::vector<PrintQueue>> cups_queues() {
     auto req = CupsSession::request(IPP_OP_CUPS_GET_PRINTERS);
     ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(printer_attributes)), nullptr, printer_attributes);
-    auto answer = session->send(std::move(req));
-    if (!answer) {
-        // The server answers "not found" when it has no queue at all.
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return std::vector<PrintQueue>{};
-        return std::unexpected(answer.error());
-    }
+    auto answer = session->send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
+    if (!*answer) return std::vector<PrintQueue>{};  // no queue at all
     auto entries = queues_from_answer(answer->get(), server_default(*session));
 
     // Devices are asked at the same time so one asleep printer does not delay the others.

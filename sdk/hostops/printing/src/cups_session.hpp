@@ -47,6 +47,9 @@ public:
     // Sends the request to resource and gives the answer, or the server's failure.
     Result<IppPtr> send(IppPtr request, const char* resource = "/");
     Result<IppPtr> send_admin(IppPtr request) { return send(std::move(request), "/admin/"); }
+    // For a listing: the server answers "not found" when it has nothing to list, which is no
+    // failure; the answer is then null.
+    Result<IppPtr> send_listing(IppPtr request);
     // Sends with a document read from fd.
     Result<IppPtr> send_with_document(IppPtr request, const char* resource, int fd);
 

@@ -36,12 +36,10 @@ Result<ExistingQueues> existing_queues(CupsSession& session) {
     auto req = CupsSession::request(IPP_OP_CUPS_GET_PRINTERS);
     static const char* wanted[] = {"printer-name", "device-uri"};
     ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    auto answer = session.send(std::move(req));
+    auto answer = session.send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
     ExistingQueues out;
-    if (!answer) {
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return out;
-        return std::unexpected(answer.error());
-    }
+    if (!*answer) return out;
     for (ipp_attribute_t* a = ippFirstAttribute(answer->get()); a; a = ippNextAttribute(answer->get())) {
         const char* name = ippGetName(a);
         if (!name) continue;
@@ -70,12 +68,10 @@ Result<std::vector<DiscoveredPrinter>> cups_discover_driverless() {
     ippAddInteger(req.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "timeout", discovery_seconds);
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "include-schemes", nullptr, "driverless");
     session->wait_at_most(std::chrono::seconds(discovery_seconds) + timeouts().status);
-    auto answer = session->send(std::move(req));
+    auto answer = session->send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
     std::vector<DiscoveredPrinter> out;
-    if (!answer) {
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return out;
-        return std::unexpected(answer.error());
-    }
+    if (!*answer) return out;
     std::set<std::string> seen;
     std::string uri, info, location;
     const auto flush = [&] {
