@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <system_error>
 #include <stop_token>
+#include <system_error>
 #include <vector>
 
 #include "handles/unique_fd.hpp"
@@ -54,7 +54,7 @@ public:
 
 private:
     handles::UniqueFd fd_;
-    std::optional<std::stop_callback<StopSignal>> on_stop_;
+    std::optional<std::stop_callback<StopSignal>> on_stop_;  // after fd_: gone before it closes
 };
 
 class ChildWatch {
