@@ -18,8 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/message.hpp"
 #include "scenes/launch.hpp"
-#include "surface/message.hpp"
 #include "surface/pagewell.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
 #include "vask_ui/theme/theme.hpp"
@@ -29,8 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using pagewell::scenes::PreviewScene;
 using pagewell::surface::Pagewell;
-using pagewell::surface::SurfaceMessage;
-namespace msg = pagewell::surface::msg;
+using pagewell::model::SurfaceMessage;
+namespace msg = pagewell::model::msg;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;

@@ -7,7 +7,7 @@
 
 namespace page_edit {
 
-pagewell::surface::ScannedPage busy_page(unsigned dpi, std::uint32_t seed) {
+pagewell::model::ScannedPage busy_page(unsigned dpi, std::uint32_t seed) {
     const auto width = static_cast<std::uint32_t>(std::lround(8.27 * dpi));
     const auto height = static_cast<std::uint32_t>(std::lround(11.69 * dpi));
     auto rgba = std::make_shared<std::vector<std::uint8_t>>(std::size_t{width} * height * 4);
@@ -30,7 +30,7 @@ pagewell::surface::ScannedPage busy_page(unsigned dpi, std::uint32_t seed) {
             p += 4;
         }
     }
-    pagewell::surface::ScannedPage page;
+    pagewell::model::ScannedPage page;
     page.status = "Recognized 120 words.";
     page.language = "English";
     page.text = "The library opens at nine in the morning and closes at six in the evening.";

@@ -68,9 +68,9 @@ bool parse(int argc, char** argv, Options& options) {
     return argc % 2 == 1;
 }
 
-Pagewell review_surface(std::vector<pagewell::surface::ScannedPage> pages) {
-    Pagewell surface = Pagewell::for_scene(pagewell::scenes::PreviewScene::ScanResult);
-    surface.snapshot = pagewell::surface::DeviceSnapshot{{}, {}, {}};
+Pagewell review_surface(std::vector<pagewell::model::ScannedPage> pages) {
+    Pagewell surface = Pagewell::for_scene(pagewell::model::PreviewScene::ScanResult);
+    surface.snapshot = pagewell::model::DeviceSnapshot{{}, {}, {}};
     surface.pages = std::move(pages);
     surface.page_index = 0;
     surface.current_page = surface.pages.front().clone();
@@ -92,10 +92,10 @@ void pump(Pagewell& surface, Timing& timing, Clock::time_point start, Done done)
 
 Timing time_rotation(unsigned dpi) {
     Pagewell surface = review_surface({page_edit::busy_page(dpi, 1)});
-    const pagewell::surface::SharedBytes before = surface.pages[0].encoded;
+    const pagewell::model::SharedBytes before = surface.pages[0].encoded;
     Timing timing;
     const auto start = Clock::now();
-    surface.apply_message(pagewell::surface::msg::RotatePage{});
+    surface.apply_message(pagewell::model::msg::RotatePage{});
     timing.apply_ms = ms_since(start);
     timing.longest_update_ms = timing.apply_ms;
     pump(surface, timing, start, [&] { return surface.pages[0].encoded != before || surface.notice.has_value(); });
@@ -103,10 +103,10 @@ Timing time_rotation(unsigned dpi) {
 }
 
 Timing time_save(unsigned pages, unsigned dpi, const std::filesystem::path& target) {
-    std::vector<pagewell::surface::ScannedPage> document;
+    std::vector<pagewell::model::ScannedPage> document;
     for (unsigned k = 0; k < pages; ++k) document.push_back(page_edit::busy_page(dpi, k + 2));
     Pagewell surface = review_surface(std::move(document));
-    auto [tx, rx] = vask_ui::channel::make_channel<pagewell::surface::PickResult>();
+    auto [tx, rx] = vask_ui::channel::make_channel<pagewell::model::PickResult>();
     surface.save_pick_rx = std::move(rx);
     surface.save_as_document = true;
     tx.send(vask_ui::portal::Picked{target});

@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "media/pdf/build_pdf.hpp"
+#include "media/pdf/deflate.hpp"
+#include "media/pdf/page_compression.hpp"
 #include "memory_use.hpp"
 #include "page_loader.hpp"
-#include "pdf/build_pdf.hpp"
-#include "pdf/deflate.hpp"
-#include "pdf/page_compression.hpp"
 #include "zlib_baseline.hpp"
 
 namespace {
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     }
     vips_cache_set_max(0);
 
-    std::vector<pagewell::surface::ScannedPage> scans;
+    std::vector<media::pdf::RgbaPage> scans;
     for (const auto& path : options.pages) {
         auto page = pdf_build::load_page(path);
         if (!page) {
@@ -86,13 +86,13 @@ int main(int argc, char** argv) {
     auto input_kb = pdf_build::resident_kb();
     pdf_build::reset_peak_resident();
 
-    pagewell::pdf::PdfBuildOptions build{options.threads};
+    media::pdf::PdfBuildOptions build{options.threads};
     std::vector<std::uint8_t> file;
     std::uint64_t bytes = 0;
     auto start = std::chrono::steady_clock::now();
     switch (options.mode) {
         case Mode::scans: {
-            auto built = pagewell::pdf::build_pdf_from_scans(scans, build);
+            auto built = media::pdf::build_pdf_from_scans(scans, build);
             if (!built) {
                 std::fprintf(stderr, "pdf_build: the pages gave no file\n");
                 return 1;
@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
             break;
         }
         case Mode::two_step:
-            file = pagewell::pdf::build_pdf(pagewell::pdf::pdf_pages_from_scans(scans), build);
+            file = media::pdf::build_pdf(media::pdf::pdf_pages_from_scans(scans), build);
             break;
-        case Mode::zlib: bytes = pdf_build::zlib_compress_pages(scans, pagewell::pdf::pdf_deflate_level); break;
+        case Mode::zlib: bytes = pdf_build::zlib_compress_pages(scans, media::pdf::pdf_deflate_level); break;
     }
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     auto peak_kb = pdf_build::peak_resident_kb();
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         }
     }
     const char* mode = options.mode == Mode::scans ? "scans" : options.mode == Mode::two_step ? "two-step" : "zlib";
-    unsigned threads = options.mode == Mode::zlib ? 1 : pagewell::pdf::picture_workers(options.threads, scans.size());
+    unsigned threads = options.mode == Mode::zlib ? 1 : media::pdf::picture_workers(options.threads, scans.size());
     std::printf("{\"mode\": \"%s\", \"threads\": %u, \"pages\": %zu, \"ms\": %.1f, \"bytes\": %llu, "
                 "\"peak_rss_kb\": %lld, \"input_rss_kb\": %lld}\n",
                 mode, threads, scans.size(), ms, static_cast<unsigned long long>(bytes),

@@ -21,7 +21,7 @@ std::optional<std::string> text_beside(const std::string& path) {
 
 }  // namespace
 
-std::expected<pagewell::surface::ScannedPage, std::string> load_page(const std::string& path) {
+std::expected<media::pdf::RgbaPage, std::string> load_page(const std::string& path) {
     try {
         auto image = vips::VImage::new_from_file(path.c_str(),
                                                   vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
@@ -37,7 +37,7 @@ std::expected<pagewell::surface::ScannedPage, std::string> load_page(const std::
                                                     image.height(), 4, VIPS_FORMAT_UCHAR);
         image.write(target);
 
-        pagewell::surface::ScannedPage page;
+        media::pdf::RgbaPage page;
         page.width = static_cast<std::uint32_t>(image.width());
         page.height = static_cast<std::uint32_t>(image.height());
         page.rgba = std::move(rgba);

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "pdf/pdf_page.hpp"
+#include "media/pdf/pdf_page.hpp"
 
 namespace pdf_build {
 
-std::uint64_t zlib_compress_pages(const std::vector<pagewell::surface::ScannedPage>& scans, int level) {
+std::uint64_t zlib_compress_pages(const std::vector<media::pdf::RgbaPage>& scans, int level) {
     constexpr std::size_t strip_rows = 64;
     std::uint64_t total = 0;
     std::vector<std::uint8_t> strip;
@@ -21,7 +21,7 @@ std::uint64_t zlib_compress_pages(const std::vector<pagewell::surface::ScannedPa
         strip.resize(row * strip_rows);
         for (std::size_t y = 0; y < scan.height; y += strip_rows) {
             std::size_t rows = std::min<std::size_t>(strip_rows, scan.height - y);
-            pagewell::pdf::rgba_to_rgb(scan.rgba->data() + y * scan.width * 4, rows * scan.width, strip.data());
+            media::pdf::rgba_to_rgb(scan.rgba->data() + y * scan.width * 4, rows * scan.width, strip.data());
             z.next_in = strip.data();
             z.avail_in = static_cast<uInt>(rows * row);
             int flush = y + rows == scan.height ? Z_FINISH : Z_NO_FLUSH;

@@ -109,7 +109,7 @@ protected:
         fake->set_jobs(std::vector<hp::PrintJob>{});
         fake->set_scanners(std::vector<hp::ScannerDevice>{{"scan:1", "Desk scanner"}});
         hp::install_service(fake);
-        surface = std::make_unique<Pagewell>(Pagewell::for_scene(scenes::PreviewScene::AllReady));
+        surface = std::make_unique<Pagewell>(Pagewell::for_scene(model::PreviewScene::AllReady));
         // As a normal start looks before its first refresh has answered.
         surface->root = screens::loading_view();
     }

@@ -6,12 +6,19 @@
 
 #include "dispatch_fixture.hpp"
 #include "held_work.hpp"
+#include "jobs/page_edit.hpp"
 #include "no_thread_room.hpp"
-#include "surface/page_edit.hpp"
 
 namespace pagewell::surface::testing {
 namespace {
 
+using jobs::crop_picture;
+using jobs::crop_rectangle;
+using jobs::crop_selection_valid;
+using jobs::encode_png;
+using jobs::Picture;
+using jobs::PixelRect;
+using jobs::rotate_right;
 using vask_ui::widget::image_crop::CropSelection;
 
 struct RectCase {

@@ -4,13 +4,15 @@
 #include <mutex>
 
 #include "dispatch_fixture.hpp"
-#include "surface/page_edit.hpp"
+#include "jobs/page_edit.hpp"
 #include "vask_ui/portal/clipboard.hpp"
 
 namespace pagewell::surface::testing {
 namespace {
 
 namespace portal = vask_ui::portal;
+using jobs::encode_png;
+using jobs::Picture;
 using vask_ui::widget::image_crop::CropSelection;
 
 class ScanDispatchTest : public DispatchTest {

@@ -32,7 +32,7 @@ TEST(SilentPrintServer, TheDashboardAppearsWithTheServiceProblemWithinTheBound) 
     auto service = std::make_shared<RealPrintServer>();
     service->set_scanners(std::vector<hp::ScannerDevice>{{"test:0", "Desk scanner"}});
     hp::install_service(service);
-    Pagewell surface = Pagewell::for_scene(scenes::PreviewScene::AllReady);
+    Pagewell surface = Pagewell::for_scene(model::PreviewScene::AllReady);
 
     const auto started = Clock::now();
     surface.apply_message(msg::Refresh{});

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "dispatch_fixture.hpp"
+#include "jobs/page_edit.hpp"
 #include "jobs/recognize.hpp"
 #include "jobs/spawn.hpp"
-#include "surface/page_edit.hpp"
 #include "vask_ui/portal/pick.hpp"
 
 namespace pagewell::surface::testing {

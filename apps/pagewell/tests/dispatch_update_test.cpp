@@ -5,9 +5,10 @@
 
 #include "dispatch_fixture.hpp"
 #include "held_work.hpp"
+#include "jobs/save_document.hpp"
+#include "media/pdf/build_pdf.hpp"
+#include "media/pdf/deflate.hpp"
 #include "no_thread_room.hpp"
-#include "pdf/deflate.hpp"
-#include "pdf/build_pdf.hpp"
 #include "screens/welcome_loading.hpp"
 
 namespace pagewell::surface::testing {
@@ -127,7 +128,8 @@ TEST_F(UpdateLoopTest, ADocumentIsSavedAsPdfWhenItsNameHasNoExtension) {
     const auto& finished = std::get<msg::DocumentSaveFinished>(*outcome);
     EXPECT_EQ(finished.notice, (Notice{"Scanned document saved", "Saved scan.pdf.", true}));
     EXPECT_EQ(finished.saved_pages, (std::vector<SharedBytes>{surface->pages[0].encoded, surface->pages[1].encoded}));
-    EXPECT_EQ(read_file(dir / "scan.pdf"), pdf::build_pdf_from_scans(surface->pages).value());
+    EXPECT_EQ(read_file(dir / "scan.pdf"),
+              media::pdf::build_pdf_from_scans(jobs::pdf_pages_of(surface->pages)).value());
     EXPECT_FALSE(std::filesystem::exists(dir / "scan"));
 }
 
@@ -269,12 +271,12 @@ TEST_P(UnsavableDocument, SavesNothingAndSaysSo) {
     surface->pages = {page_of(8, 6), page_of(6, 8)};
     surface->current_page = surface->pages[0].clone();
     c.prepare(surface->pages);
-    const pdf::PictureCompressor before =
-        pdf::install_picture_compressor(c.compression_fails ? &never_compresses : nullptr);
+    const media::pdf::PictureCompressor before =
+        media::pdf::install_picture_compressor(c.compression_fails ? &never_compresses : nullptr);
     answer_save_chooser(portal::Picked{dir / "scan.pdf"}, true);
     EXPECT_TRUE(surface->update());
     const bool finished = finish_save();
-    pdf::install_picture_compressor(before);
+    media::pdf::install_picture_compressor(before);
     ASSERT_TRUE(finished);
     EXPECT_EQ(surface->notice, c.notice);
     EXPECT_EQ(banner_title(*surface->root), c.notice.title);

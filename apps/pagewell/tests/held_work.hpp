@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "pdf/deflate.hpp"
-#include "surface/page_edit.hpp"
+#include "jobs/page_edit.hpp"
+#include "media/pdf/deflate.hpp"
 
 namespace pagewell::testing {
 
@@ -24,13 +24,13 @@ public:
         std::lock_guard lock(s.mutex);
         s.held = held;
         s.threads.clear();
-        encoder_before_ = surface::install_png_encoder(&watched_encode);
-        compressor_before_ = pdf::install_picture_compressor(&watched_compress);
+        encoder_before_ = jobs::install_png_encoder(&watched_encode);
+        compressor_before_ = media::pdf::install_picture_compressor(&watched_compress);
     }
     ~HeldWork() {
         release();
-        surface::install_png_encoder(encoder_before_);
-        pdf::install_picture_compressor(compressor_before_);
+        jobs::install_png_encoder(encoder_before_);
+        media::pdf::install_picture_compressor(compressor_before_);
     }
     HeldWork(const HeldWork&) = delete;
     HeldWork& operator=(const HeldWork&) = delete;
@@ -79,17 +79,17 @@ private:
         s.changed.notify_all();
         s.changed.wait(lock, [&] { return !s.held; });
     }
-    static std::expected<surface::SharedBytes, std::string> watched_encode(const surface::Picture& picture) {
+    static std::expected<model::SharedBytes, std::string> watched_encode(const jobs::Picture& picture) {
         arrive();
-        return surface::encode_png(picture);
+        return jobs::encode_png(picture);
     }
     static std::vector<std::uint8_t> watched_compress(std::span<const std::uint8_t> bytes) {
         arrive();
-        return pdf::deflate_zlib(bytes);
+        return media::pdf::deflate_zlib(bytes);
     }
 
-    surface::PngEncoder encoder_before_;
-    pdf::PictureCompressor compressor_before_;
+    jobs::PngEncoder encoder_before_;
+    media::pdf::PictureCompressor compressor_before_;
 };
 
 }  // namespace pagewell::testing

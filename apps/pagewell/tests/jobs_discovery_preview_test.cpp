@@ -9,9 +9,9 @@
 #include "jobs/preview.hpp"
 #include "jobs/start.hpp"
 #include "jobs_fixtures.hpp"
+#include "media/pdf/build_pdf.hpp"
 #include "pagewell/testing/child_processes.hpp"
 #include "pagewell/testing/hostile_files.hpp"
-#include "pdf/build_pdf.hpp"
 
 namespace pagewell::jobs {
 namespace {
@@ -30,11 +30,11 @@ TEST_F(DiscoveryJob, SendsTheServicesAnswerUnchanged) {
     };
     for (const auto& answer : answers) {
         service->set_discovered(answer);
-        auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+        auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
         run_discovery(std::move(tx));
         auto messages = drain(rx);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], surface::SurfaceMessage(surface::msg::DiscoveryFinished{answer}));
+        EXPECT_EQ(messages[0], model::SurfaceMessage(model::msg::DiscoveryFinished{answer}));
     }
 }
 
@@ -50,12 +50,12 @@ std::optional<hp::PreviewImage> preview_of(const std::filesystem::path& document
 TEST(PreviewJob, DrawsEachKindOfDocumentInsideTheSquare) {
     TempDir dir;
     const auto text = text_picture("Page one of the report", 300);
-    pdf::PdfPage page;
+    media::pdf::PdfPage page;
     page.width = 40;
     page.height = 30;
     page.rgb.assign(40 * 30 * 3, 90);
     page.text = "hidden words";
-    const auto pdf_bytes = pdf::build_pdf({page});
+    const auto pdf_bytes = media::pdf::build_pdf({page});
 
     struct Case {
         const char* label;

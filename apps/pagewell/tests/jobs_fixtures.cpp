@@ -13,8 +13,8 @@
 
 namespace pagewell::jobs::testing {
 
-std::vector<surface::SurfaceMessage> drain(vask_ui::channel::Receiver<surface::SurfaceMessage>& rx) {
-    std::vector<surface::SurfaceMessage> out;
+std::vector<model::SurfaceMessage> drain(vask_ui::channel::Receiver<model::SurfaceMessage>& rx) {
+    std::vector<model::SurfaceMessage> out;
     while (auto message = rx.try_take()) out.push_back(std::move(*message));
     return out;
 }

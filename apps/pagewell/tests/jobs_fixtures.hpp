@@ -16,7 +16,7 @@
 
 #include "hostops/printing/service.hpp"
 #include "hostops/printing/testing/fake_service.hpp"
-#include "surface/message.hpp"
+#include "model/message.hpp"
 #include "pagewell/testing/temp_dir.hpp"
 #include "vask_ui/channel.hpp"
 
@@ -36,7 +36,7 @@ protected:
 };
 
 // Every message the receiver holds now (the jobs under test have already returned).
-std::vector<surface::SurfaceMessage> drain(vask_ui::channel::Receiver<surface::SurfaceMessage>& rx);
+std::vector<model::SurfaceMessage> drain(vask_ui::channel::Receiver<model::SurfaceMessage>& rx);
 
 // Waits (polling, up to `limit`) for one value on a receiver.
 template <typename T>

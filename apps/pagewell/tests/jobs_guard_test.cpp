@@ -15,7 +15,7 @@ namespace pagewell::jobs {
 namespace {
 
 using namespace testing;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 struct NotAnException {};
 
@@ -47,15 +47,15 @@ public:
     }
 };
 
-const surface::OutcomeTexts kTexts{"ok", "ok body", "Could not do it", "Try again later."};
+const model::OutcomeTexts kTexts{"ok", "ok body", "Could not do it", "Try again later."};
 
 struct ThrowingJob {
     const char* name;
     std::function<bool(MessageSender)> start;
-    std::function<bool(const surface::SurfaceMessage&)> is_its_failure;
+    std::function<bool(const model::SurfaceMessage&)> is_its_failure;
 };
 
-bool notice_failure(const surface::SurfaceMessage& m) {
+bool notice_failure(const model::SurfaceMessage& m) {
     auto* finished = std::get_if<msg::OperationFinished>(&m);
     return finished && finished->notice == kTexts.failure_notice();
 }
@@ -74,13 +74,13 @@ std::vector<ThrowingJob> throwing_jobs() {
          [](MessageSender s) { return start_print_document(std::move(s), "A", "/tmp/a.pdf", 1, false, kTexts); },
          notice_failure},
         {"discovery", [](MessageSender s) { return start_discovery(std::move(s)); },
-         [](const surface::SurfaceMessage& m) {
+         [](const model::SurfaceMessage& m) {
              auto* found = std::get_if<msg::DiscoveryFinished>(&m);
              return found && !found->result.has_value();
          }},
         {"scan",
          [](MessageSender s) { return start_scan(std::move(s), "test:0", "eng", "English", hp::ScanSettings{}); },
-         [](const surface::SurfaceMessage& m) {
+         [](const model::SurfaceMessage& m) {
              auto* scanned = std::get_if<msg::ScanFinished>(&m);
              return scanned && !scanned->result.has_value();
          }},
@@ -93,9 +93,9 @@ TEST_P(JobThatThrows, AnswersWithItsFailureAndTheProgramGoesOn) {
     service->kind = GetParam();
     for (const ThrowingJob& job : throwing_jobs()) {
         SCOPED_TRACE(job.name);
-        auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+        auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
         ASSERT_TRUE(job.start(std::move(tx)));
-        std::optional<surface::SurfaceMessage> answer = wait_for(rx, std::chrono::seconds(20));
+        std::optional<model::SurfaceMessage> answer = wait_for(rx, std::chrono::seconds(20));
         ASSERT_TRUE(answer.has_value());
         EXPECT_TRUE(job.is_its_failure(*answer));
     }
@@ -103,9 +103,9 @@ TEST_P(JobThatThrows, AnswersWithItsFailureAndTheProgramGoesOn) {
 
 TEST_P(JobThatThrows, ARefreshReportsEveryPartThatThrewAsThatPartsFailure) {
     service->kind = GetParam();
-    auto [tx, rx] = vask_ui::channel::make_channel<surface::DeviceSnapshot>();
+    auto [tx, rx] = vask_ui::channel::make_channel<model::DeviceSnapshot>();
     ASSERT_TRUE(start_refresh(std::move(tx)));
-    std::optional<surface::DeviceSnapshot> snapshot = wait_for(rx, std::chrono::seconds(20));
+    std::optional<model::DeviceSnapshot> snapshot = wait_for(rx, std::chrono::seconds(20));
     ASSERT_TRUE(snapshot.has_value());
     EXPECT_FALSE(snapshot->queues.has_value());
     EXPECT_FALSE(snapshot->jobs.has_value());

@@ -9,8 +9,8 @@ namespace pagewell::jobs {
 namespace {
 
 using namespace testing;
-using surface::Notice;
-using surface::OutcomeTexts;
+using model::Notice;
+using model::OutcomeTexts;
 
 const OutcomeTexts kTexts{"Done title", "Done body", "Failed title", "Failed body"};
 const std::string kBackendText = "ipp: server-error-internal-error (do not show)";
@@ -50,13 +50,13 @@ TEST_F(NoticeJobs, EachJobCallsItsOperationOnceAndReportsThePairOfItsOutcome) {
             SCOPED_TRACE(std::string(c.label) + (succeeds ? " succeeding" : " failing"));
             service->clear_calls();
             service->set_status(succeeds ? hp::Status{} : hp::Status(std::unexpected(kBackendText)));
-            auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+            auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
             c.run(std::move(tx));
 
             EXPECT_EQ(service->calls(), std::vector<hp::testing::FakeCall>{c.expected_call});
             auto messages = drain(rx);
             ASSERT_EQ(messages.size(), 1u);
-            auto* finished = std::get_if<surface::msg::OperationFinished>(&messages[0]);
+            auto* finished = std::get_if<model::msg::OperationFinished>(&messages[0]);
             ASSERT_NE(finished, nullptr);
             const Notice expected = succeeds ? Notice{"Done title", "Done body", true}
                                              : Notice{"Failed title", "Failed body", false};
@@ -69,7 +69,7 @@ TEST_F(NoticeJobs, AReceiverThatIsGoneLosesTheNoticeQuietly) {
     for (const auto& c : notice_cases()) {
         SCOPED_TRACE(c.label);
         service->clear_calls();
-        auto channel = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+        auto channel = vask_ui::channel::make_channel<model::SurfaceMessage>();
         MessageSender tx = std::move(channel.first);
         { auto dropped = std::move(channel.second); }
         c.run(std::move(tx));

@@ -12,25 +12,25 @@ namespace {
 using namespace testing;
 
 struct Outcome {
-    surface::SharedBytes page;
-    std::expected<surface::msg::Recognized, std::string> result;
+    model::SharedBytes page;
+    std::expected<model::msg::Recognized, std::string> result;
 };
 
 Outcome recognize(std::string language, const RgbaPicture& picture, std::size_t rgba_bytes,
-                  surface::SharedBytes encoded) {
+                  model::SharedBytes encoded) {
     auto rgba = std::make_shared<std::vector<std::uint8_t>>(picture.rgba);
     rgba->resize(rgba_bytes, 255);
-    auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+    auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
     run_recognition(std::move(tx), std::move(language), std::move(rgba), std::move(encoded), picture.width,
                     picture.height);
     auto messages = drain(rx);
     EXPECT_EQ(messages.size(), 1u);
-    auto* finished = messages.empty() ? nullptr : std::get_if<surface::msg::RecognitionFinished>(&messages[0]);
+    auto* finished = messages.empty() ? nullptr : std::get_if<model::msg::RecognitionFinished>(&messages[0]);
     if (finished == nullptr) return {nullptr, std::unexpected(std::string("no RecognitionFinished"))};
     return {finished->page, finished->result};
 }
 
-surface::SharedBytes some_encoded() { return std::make_shared<std::vector<std::uint8_t>>(3, 1); }
+model::SharedBytes some_encoded() { return std::make_shared<std::vector<std::uint8_t>>(3, 1); }
 
 TEST(RecognitionJob, RecognisesThePixelsAndNamesThePageByItsBuffer) {
     const auto picture = text_picture("Straight lines of text", 1200);

@@ -86,14 +86,14 @@ protected:
         WithService::TearDown();
     }
     // One refresh, run on this thread; how long it took.
-    std::pair<surface::DeviceSnapshot, Clock::duration> refresh() {
-        auto [tx, rx] = vask_ui::channel::make_channel<surface::DeviceSnapshot>();
+    std::pair<model::DeviceSnapshot, Clock::duration> refresh() {
+        auto [tx, rx] = vask_ui::channel::make_channel<model::DeviceSnapshot>();
         const auto started = Clock::now();
         run_refresh(std::move(tx));
         const auto took = Clock::now() - started;
         auto snapshot = rx.try_take();
         EXPECT_TRUE(snapshot.has_value());
-        return {snapshot.value_or(surface::DeviceSnapshot{}), took};
+        return {snapshot.value_or(model::DeviceSnapshot{}), took};
     }
     static constexpr std::chrono::milliseconds kLimit{300};
 };

@@ -18,10 +18,10 @@ namespace pagewell::jobs {
 namespace {
 
 using namespace testing;
-using surface::Notice;
+using model::Notice;
 
-const surface::OutcomeTexts kTexts{"Scanned page saved", "Saved scan.png.", "Could not save scanned page",
-                                   "Choose another location and try again."};
+const model::OutcomeTexts kTexts{"Scanned page saved", "Saved scan.png.", "Could not save scanned page",
+                                 "Choose another location and try again."};
 
 std::vector<std::uint8_t> read_all(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -34,19 +34,19 @@ unsigned mode_of(const std::filesystem::path& file) {
     return info.st_mode & 07777;
 }
 
-surface::SharedBytes bytes_of(std::size_t size) {
+model::SharedBytes bytes_of(std::size_t size) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(size);
     for (std::size_t i = 0; i < size; ++i) (*bytes)[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     return bytes;
 }
 
-std::optional<Notice> save(const std::filesystem::path& target, surface::SharedBytes bytes) {
-    auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+std::optional<Notice> save(const std::filesystem::path& target, model::SharedBytes bytes) {
+    auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
     save_scanned_file(std::move(tx), target, std::move(bytes), kTexts);
     auto messages = drain(rx);
     EXPECT_EQ(messages.size(), 1u);
     if (messages.size() != 1) return std::nullopt;
-    auto* finished = std::get_if<surface::msg::OperationFinished>(&messages[0]);
+    auto* finished = std::get_if<model::msg::OperationFinished>(&messages[0]);
     if (finished == nullptr) return std::nullopt;
     return finished->notice;
 }
@@ -96,7 +96,7 @@ std::ostream& operator<<(std::ostream& out, Outcome outcome) {
     return out << names[static_cast<int>(outcome)];
 }
 
-Outcome save_in_child(const std::filesystem::path& target, const surface::SharedBytes& bytes,
+Outcome save_in_child(const std::filesystem::path& target, const model::SharedBytes& bytes,
                       std::optional<rlim_t> size_limit = std::nullopt) {
     const pid_t child = ::fork();
     if (child == 0) {

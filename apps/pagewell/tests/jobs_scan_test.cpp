@@ -8,18 +8,18 @@ namespace {
 
 using namespace testing;
 
-const surface::ScanSettings kSettings{600, surface::ColorMode::Grayscale, surface::PaperSource::Feeder};
+const model::ScanSettings kSettings{600, model::ColorMode::Grayscale, model::PaperSource::Feeder};
 
 class ScanJob : public WithService<> {
 protected:
     // Runs the job with the given answer of the scanner and gives back its one result.
-    std::expected<surface::ScannedPage, std::string> scan(hp::Result<std::vector<std::uint8_t>> answer) {
+    std::expected<model::ScannedPage, std::string> scan(hp::Result<std::vector<std::uint8_t>> answer) {
         service->set_scan_result(std::move(answer));
-        auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+        auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
         run_scan(std::move(tx), "test:0", "eng", "English", kSettings);
         auto messages = drain(rx);
         EXPECT_EQ(messages.size(), 1u);
-        auto* finished = messages.empty() ? nullptr : std::get_if<surface::msg::ScanFinished>(&messages[0]);
+        auto* finished = messages.empty() ? nullptr : std::get_if<model::msg::ScanFinished>(&messages[0]);
         if (finished == nullptr) return std::unexpected(std::string("no ScanFinished"));
         return finished->result;
     }

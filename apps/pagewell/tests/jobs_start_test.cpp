@@ -85,7 +85,7 @@ bool wait_for_thread(const std::string& name) {
     return false;
 }
 
-const surface::OutcomeTexts kTexts{"ok", "ok body", "failed", "failed body"};
+const model::OutcomeTexts kTexts{"ok", "ok body", "failed", "failed body"};
 
 class StartHelpers : public WithService<GatedService> {};
 
@@ -109,7 +109,7 @@ TEST_F(StartHelpers, EachJobRunsOnItsOwnNamedThreadAndAnswersOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name));
         service->close();
-        auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+        auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
         ASSERT_TRUE(c.start(std::move(tx)));
         EXPECT_TRUE(wait_for_thread(system_thread_name(c.name)));
         service->open();
@@ -124,7 +124,7 @@ TEST_F(StartHelpers, EachJobRunsOnItsOwnNamedThreadAndAnswersOnce) {
 
 TEST_F(StartHelpers, TheRefreshThread) {
     service->close();
-    auto [tx, rx] = vask_ui::channel::make_channel<surface::DeviceSnapshot>();
+    auto [tx, rx] = vask_ui::channel::make_channel<model::DeviceSnapshot>();
     ASSERT_TRUE(start_refresh(std::move(tx)));
     EXPECT_TRUE(wait_for_thread(system_thread_name("vask-pagewell-refresh")));
     service->open();
@@ -137,8 +137,8 @@ TEST(StartHelpersWithoutService, SaveEditAndRecognitionThreads) {
         // The document's pictures are compressed on the save job's thread: held there, the job
         // can be seen by its name. (A FIFO cannot hold it: a save refuses one at once.)
         pagewell::testing::HeldWork held;
-        auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
-        std::vector<surface::ScannedPage> pages(1);
+        auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
+        std::vector<model::ScannedPage> pages(1);
         pages[0].rgba = std::make_shared<std::vector<std::uint8_t>>(4 * 4 * 4, 7);
         pages[0].width = pages[0].height = 4;
         ASSERT_TRUE(start_save_document(std::move(tx), dir.path() / "scan.pdf", pages, kTexts));
@@ -146,27 +146,27 @@ TEST(StartHelpersWithoutService, SaveEditAndRecognitionThreads) {
         held.release();
         auto message = wait_for(rx);
         ASSERT_TRUE(message.has_value());
-        EXPECT_EQ(std::get<surface::msg::DocumentSaveFinished>(*message).notice.success, true);
+        EXPECT_EQ(std::get<model::msg::DocumentSaveFinished>(*message).notice.success, true);
     }
     {
         pagewell::testing::HeldWork held;
-        auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
-        surface::ScannedPage page;
+        auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
+        model::ScannedPage page;
         page.rgba = std::make_shared<std::vector<std::uint8_t>>(4 * 2 * 4, 7);
         page.width = 4;
         page.height = 2;
-        ASSERT_TRUE(start_page_edit(std::move(tx), page, surface::EditRequest{surface::PageEdit::Rotating, {}}));
+        ASSERT_TRUE(start_page_edit(std::move(tx), page, jobs::EditRequest{model::PageEdit::Rotating, {}}));
         EXPECT_TRUE(wait_for_thread(system_thread_name("vask-edit-scanned-page")));
         held.release();
         auto message = wait_for(rx);
         ASSERT_TRUE(message.has_value());
-        EXPECT_TRUE(std::get<surface::msg::PageEditFinished>(*message).result.has_value());
+        EXPECT_TRUE(std::get<model::msg::PageEditFinished>(*message).result.has_value());
     }
     {
         const auto gate = dir.path() / "gate";
         const auto bin = fake_engine(dir, "while [ ! -e '" + gate.string() + "' ]; do sleep 0.01; done\nexit 1");
         ScopedPath path(bin.string() + ":/usr/bin:/bin");
-        auto [tx, rx] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+        auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
         auto rgba = std::make_shared<std::vector<std::uint8_t>>(8 * 8 * 4, 255);
         ASSERT_TRUE(start_recognition(std::move(tx), "English", rgba, rgba, 8, 8));
         EXPECT_TRUE(wait_for_thread(system_thread_name("vask-recognize-scanned-page")));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "jobs/spawn.hpp"
-#include "surface/message.hpp"
-#include "surface/records.hpp"
+#include "model/message.hpp"
+#include "model/records.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -10,7 +10,7 @@
 
 #include <pthread.h>
 
-namespace pagewell::surface {
+namespace pagewell::model {
 namespace {
 
 ScannedPage sample_page() {
@@ -106,4 +106,4 @@ TEST(SpawnNamed, LongNamesAreCutForTheSystemAndStillStart) {
 }
 
 }  // namespace
-}  // namespace pagewell::surface
+}  // namespace pagewell::model

@@ -7,7 +7,7 @@
 #include "dispatch_fixture.hpp"
 #include "scenes/preview_scene.hpp"
 #include "screens_tree.hpp"
-#include "surface/dashboard_card.hpp"
+#include "surface/card/dashboard_card.hpp"
 #include "surface/pagewell.hpp"
 #include "vask_ui/widget/image.hpp"
 #include "vask_ui/widget/page_preview.hpp"

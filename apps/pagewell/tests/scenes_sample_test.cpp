@@ -14,7 +14,7 @@ namespace {
 namespace hp = hostops::printing;
 using Rgba = std::array<std::uint8_t, 4>;
 
-Rgba pixel(const surface::SharedBytes& pixels, std::uint32_t width, std::uint32_t x, std::uint32_t y) {
+Rgba pixel(const model::SharedBytes& pixels, std::uint32_t width, std::uint32_t x, std::uint32_t y) {
     const std::uint8_t* p = pixels->data() + (std::size_t{y} * width + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
@@ -25,7 +25,7 @@ struct PixelCase {
     Rgba colour;
 };
 
-void expect_pixels(const surface::SharedBytes& pixels, std::uint32_t width, std::uint32_t height,
+void expect_pixels(const model::SharedBytes& pixels, std::uint32_t width, std::uint32_t height,
                    const std::vector<PixelCase>& cases) {
     ASSERT_NE(pixels, nullptr);
     ASSERT_EQ(pixels->size(), std::size_t{width} * height * 4);
@@ -37,7 +37,7 @@ constexpr Rgba kBand{44, 91, 162, 255};
 constexpr Rgba kBar{54, 59, 68, 255};
 
 TEST(SamplePictures, PrintPictureBandAndBarsEndWhereTheyShould) {
-    const surface::PreviewReady picture = sample_print_picture();
+    const model::PreviewReady picture = sample_print_picture();
     EXPECT_EQ(picture.width, 320u);
     EXPECT_EQ(picture.height, 420u);
     expect_pixels(picture.bytes, 320, 420, {
@@ -72,7 +72,7 @@ constexpr Rgba kInk{45, 51, 65, 255};
 constexpr Rgba kScanPaper{250, 248, 243, 255};
 
 TEST(SamplePictures, ScannedPageRulesApplyFirstMatchAtTheirEdges) {
-    const surface::ScannedPage page = sample_scanned_page();
+    const model::ScannedPage page = sample_scanned_page();
     EXPECT_EQ(page.width, 320u);
     EXPECT_EQ(page.height, 440u);
     expect_pixels(page.rgba, 320, 440, {
@@ -105,7 +105,7 @@ TEST(SamplePictures, ScannedPageRulesApplyFirstMatchAtTheirEdges) {
 }
 
 TEST(SamplePictures, ScannedPageCarriesItsTextAndNoFile) {
-    const surface::ScannedPage page = sample_scanned_page();
+    const model::ScannedPage page = sample_scanned_page();
     EXPECT_EQ(page.status, "Recognized 8 words.");
     EXPECT_EQ(page.language, "English");
     EXPECT_EQ(page.text, "Travel receipt\nCoffee and breakfast  \u20ac12.40\nMonday, 7 September");
@@ -119,24 +119,24 @@ TEST(SamplePictures, ScannedPageCarriesItsTextAndNoFile) {
 }
 
 TEST(SampleData, DashboardChangesTouchOnlyTheFirstQueueAndJob) {
-    const surface::DeviceSnapshot plain = sample_data();
+    const model::DeviceSnapshot plain = sample_data();
     EXPECT_EQ(dashboard_sample(PreviewScene::Active), plain);
     EXPECT_EQ(dashboard_sample(PreviewScene::Queue), plain);
 
-    const surface::DeviceSnapshot ready = dashboard_sample(PreviewScene::AllReady);
+    const model::DeviceSnapshot ready = dashboard_sample(PreviewScene::AllReady);
     EXPECT_EQ(ready.queues->front().state, hp::QueueState::Ready);
     EXPECT_EQ(ready.jobs->front().state, hp::job_state::Printed);
     EXPECT_EQ(ready.jobs->front().pages_done, 12u);
     EXPECT_EQ(ready.jobs->at(1), plain.jobs->at(1));
 
-    const surface::DeviceSnapshot attention = dashboard_sample(PreviewScene::Attention);
+    const model::DeviceSnapshot attention = dashboard_sample(PreviewScene::Attention);
     EXPECT_FALSE(attention.queues->front().accepting);
     EXPECT_EQ(attention.queues->front().state, hp::QueueState::Paused);
     EXPECT_EQ(attention.queues->front().state_reasons, std::vector<std::string>{"media-empty-warning"});
     EXPECT_EQ(attention.jobs->front().state, hp::job_state::NeedsAttention);
     EXPECT_EQ(attention.jobs->front().state_reasons, std::vector<std::string>{"media-empty-warning"});
 
-    const surface::DeviceSnapshot failed = dashboard_sample(PreviewScene::ServiceError);
+    const model::DeviceSnapshot failed = dashboard_sample(PreviewScene::ServiceError);
     EXPECT_EQ(failed.queues.error(), "service unavailable");
     EXPECT_EQ(failed.jobs.error(), "service unavailable");
     EXPECT_EQ(failed.scanners.error(), "service unavailable");

@@ -12,9 +12,9 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::DiscoveredPrinter;
-using surface::SurfaceMessage;
-namespace msg = surface::msg;
+using model::DiscoveredPrinter;
+using model::SurfaceMessage;
+namespace msg = model::msg;
 
 std::vector<Button*> screen_buttons(Widget& screen) {
     std::vector<Button*> buttons = buttons_of(screen);

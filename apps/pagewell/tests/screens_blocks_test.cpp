@@ -20,7 +20,7 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::SurfaceMessage;
+using model::SurfaceMessage;
 using vask_actions::resource::ExecutionKind;
 using vask_ui::widget::banner::Banner;
 using vask_ui::widget::column::Column;
@@ -29,7 +29,7 @@ using vask_ui::widget::progress_bar::ProgressBar;
 using vask_ui::widget::row::Row;
 using vask_ui::widget::spacer::Spacer;
 using vask_ui::widget::text::Text;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 Button& as_button(BoxedWidget& widget) {
     auto* button = dynamic_cast<Button*>(widget.get());
@@ -121,13 +121,13 @@ TEST(InertButton, IsAViewControlThatSendsNothing) {
 TEST(ButtonCallbacks, SendButtonMessageSendsAFreshCopyEachCall) {
     Channel channel;
     const std::function<void()> press =
-        send_button_message(*channel.tx, msg::OperationFinished{surface::Notice{"Done", "It printed.", true}});
+        send_button_message(*channel.tx, msg::OperationFinished{model::Notice{"Done", "It printed.", true}});
     press();
     press();
     const std::vector<SurfaceMessage> sent = drain(*channel.rx);
     ASSERT_EQ(sent.size(), 2u);
     for (const SurfaceMessage& message : sent) {
-        EXPECT_EQ(message, SurfaceMessage(msg::OperationFinished{surface::Notice{"Done", "It printed.", true}}));
+        EXPECT_EQ(message, SurfaceMessage(msg::OperationFinished{model::Notice{"Done", "It printed.", true}}));
     }
 }
 
@@ -264,7 +264,7 @@ TEST(AppHeader, HoldsTheNameAndTwoInertButtons) {
 
 TEST(BannerView, SuccessOrErrorByTheNoticeAndDismissible) {
     for (const bool success : {true, false}) {
-        BoxedWidget widget = banner_view(surface::Notice{"Title", "Body text", success});
+        BoxedWidget widget = banner_view(model::Notice{"Title", "Body text", success});
         const auto* banner = dynamic_cast<const Banner*>(widget.get());
         ASSERT_NE(banner, nullptr);
         EXPECT_EQ(banner->kind(), success ? vask_ui::widget::banner::kSuccess : vask_ui::widget::banner::kError);
@@ -317,11 +317,11 @@ TEST(ServiceProblemBanner, TitleAndBodyByTheAreas) {
 // ---- Labels --------------------------------------------------------------------------------
 
 TEST(FailedAreas, OnlyTheFailedPartsThatWereAskedForInFixedOrder) {
-    const surface::DeviceSnapshot all_failed{std::unexpected("a"), std::unexpected("b"), std::unexpected("c")};
-    const surface::DeviceSnapshot jobs_only{std::vector<surface::PrintQueue>{}, std::unexpected("b"),
-                                            std::vector<surface::ScannerDevice>{}};
+    const model::DeviceSnapshot all_failed{std::unexpected("a"), std::unexpected("b"), std::unexpected("c")};
+    const model::DeviceSnapshot jobs_only{std::vector<model::PrintQueue>{}, std::unexpected("b"),
+                                          std::vector<model::ScannerDevice>{}};
     struct Case {
-        const surface::DeviceSnapshot* snapshot;
+        const model::DeviceSnapshot* snapshot;
         bool printers, documents, scanners;
         std::vector<std::string> expected;
     };
@@ -357,7 +357,7 @@ TEST(PrinterStatusLabel, ByStateAndAcceptingInStateReadyOnly) {
         {QueueState::Unreachable, false, "Cannot reach this printer"},
     };
     for (const Case& c : cases) {
-        surface::PrintQueue queue;
+        model::PrintQueue queue;
         queue.state = c.state;
         queue.accepting = c.accepting;
         EXPECT_EQ(printer_status_label(queue), c.expected) << static_cast<int>(c.state) << c.accepting;
@@ -400,7 +400,7 @@ TEST(JobTitle, TitleOrDocumentAndTheNumberAfterTheLastDash) {
         {"Studio_printer-42", "  odd_title-1 ", "  odd_title-1 "},
     };
     for (const Case& c : cases) {
-        surface::PrintJob job;
+        model::PrintJob job;
         job.id = c.id;
         job.title = c.title;
         EXPECT_EQ(job_title(job), c.expected) << c.id;
@@ -424,11 +424,11 @@ TEST_P(HiddenControls, BecomeReplacementCharactersInLabelsAndNotices) {
     const HiddenCase& c = GetParam();
     EXPECT_EQ(printable_text(c.raw), c.printable);
     EXPECT_EQ(display_name(c.raw), c.display);
-    surface::PrintJob job;
+    model::PrintJob job;
     job.id = "Studio_printer-7";
     job.title = c.raw;
     EXPECT_EQ(job_title(job), c.printable);
-    BoxedWidget widget = banner_view(surface::Notice{c.raw, "Saved " + c.raw, true});
+    BoxedWidget widget = banner_view(model::Notice{c.raw, "Saved " + c.raw, true});
     const auto* banner = dynamic_cast<const Banner*>(widget.get());
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->title(), c.printable);
@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
 
 TEST(JobTitle, AnUntitledJobsNumberShowsNoControls) {
-    surface::PrintJob job;
+    model::PrintJob job;
     job.id = "Studio_printer-4\x1b" "2";
     EXPECT_EQ(job_title(job), "Document 4" + fffd + "2");
 }

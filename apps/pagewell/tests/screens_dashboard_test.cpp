@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "scenes/preview_scene.hpp"
 #include "screens/dashboard_cards.hpp"
 #include "screens/dashboard_view.hpp"
 #include "screens_tree.hpp"
-#include "surface/dashboard_card.hpp"
-#include "surface/pagewell.hpp"
+#include "surface/card/dashboard_card.hpp"
 #include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/page_preview.hpp"
 #include "vask_ui/widget/progress_bar.hpp"
@@ -21,11 +19,11 @@ namespace {
 
 using namespace testing;
 using surface::DashboardCard;
-using surface::SurfaceMessage;
+using model::SurfaceMessage;
 using vask_ui::widget::banner::Banner;
 using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 namespace hp = hostops::printing;
 
 hp::PrintJob make_job(std::string id, hp::JobState state) {
@@ -43,9 +41,9 @@ hp::PrintQueue make_queue(std::string name) {
     return queue;
 }
 
-surface::DeviceSnapshot all_lists(std::vector<hp::PrintJob> jobs = {}) {
-    return surface::DeviceSnapshot{std::vector<hp::PrintQueue>{make_queue("Studio_printer")}, std::move(jobs),
-                                   std::vector<hp::ScannerDevice>{{"escl:1", "Desk scanner"}}};
+model::DeviceSnapshot all_lists(std::vector<hp::PrintJob> jobs = {}) {
+    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{make_queue("Studio_printer")}, std::move(jobs),
+                                 std::vector<hp::ScannerDevice>{{"escl:1", "Desk scanner"}}};
 }
 
 // The title of every section card in screen order.
@@ -73,23 +71,23 @@ std::string status_of(const Widget& screen) {
 
 class DashboardScreen : public ::testing::Test {
 protected:
-    surface::Pagewell surface = surface::Pagewell::for_scene(scenes::PreviewScene::AllReady);
-    BoxedWidget build(const surface::DeviceSnapshot& snapshot, std::optional<surface::Notice> notice = std::nullopt) {
-        return dashboard_view(snapshot, surface, notice);
+    Channel channel;
+    BoxedWidget build(const model::DeviceSnapshot& snapshot, std::optional<model::Notice> notice = std::nullopt) {
+        return dashboard_view(snapshot, *channel.tx, notice);
     }
 };
 
 TEST_F(DashboardScreen, StatusLineAndCurrentDocumentFollowTheJobs) {
     struct Case {
         std::string name;
-        surface::DeviceSnapshot snapshot;
+        model::DeviceSnapshot snapshot;
         std::string status;
         std::optional<std::string> heading;  // the current document's card
         std::string shown_title;             // the job the card shows
     };
-    surface::DeviceSnapshot queues_failed = all_lists({make_job("a", 2)});
+    model::DeviceSnapshot queues_failed = all_lists({make_job("a", 2)});
     queues_failed.queues = std::unexpected(std::string("server down"));
-    surface::DeviceSnapshot scanners_failed = all_lists({make_job("a", 1), make_job("b", 3)});
+    model::DeviceSnapshot scanners_failed = all_lists({make_job("a", 1), make_job("b", 3)});
     scanners_failed.scanners = std::unexpected(std::string("no backend"));
     const std::vector<Case> cases = {
         {"finished only", all_lists({make_job("a", 4), make_job("b", 5), make_job("c", 6)}), "Everything is ready",
@@ -139,7 +137,7 @@ TEST_F(DashboardScreen, FailedPartsLeaveOutTheirSections) {
         {"all failed", false, false, false, false, false, false, "Some device information couldn't be checked"},
     };
     for (const Case& c : cases) {
-        surface::DeviceSnapshot snapshot = all_lists({make_job("a", 2), make_job("b", 6)});
+        model::DeviceSnapshot snapshot = all_lists({make_job("a", 2), make_job("b", 6)});
         if (!c.queues_ok) snapshot.queues = std::unexpected(std::string("x"));
         if (!c.jobs_ok) snapshot.jobs = std::unexpected(std::string("x"));
         if (!c.scanners_ok) snapshot.scanners = std::unexpected(std::string("x"));
@@ -158,8 +156,8 @@ TEST_F(DashboardScreen, FailedPartsLeaveOutTheirSections) {
 }
 
 TEST_F(DashboardScreen, EmptyListsShowTheirOwnCards) {
-    surface::DeviceSnapshot snapshot{std::vector<hp::PrintQueue>{}, std::vector<hp::PrintJob>{make_job("a", 4)},
-                                     std::vector<hp::ScannerDevice>{}};
+    model::DeviceSnapshot snapshot{std::vector<hp::PrintQueue>{}, std::vector<hp::PrintJob>{make_job("a", 4)},
+                                   std::vector<hp::ScannerDevice>{}};
     BoxedWidget screen = build(snapshot);
     EXPECT_EQ(cards_titled(*screen, "No printers added").size(), 1u);
     EXPECT_TRUE(has_text(*screen, "You can still scan documents below. Add a printer whenever you need one."));
@@ -171,11 +169,11 @@ TEST_F(DashboardScreen, EmptyListsShowTheirOwnCards) {
     // Header, gap, printers heading, gap, "No printers added", gap, help cards: the scan card
     // brings its own gap and leaves nothing behind when it is left out.
     EXPECT_EQ(screen_column(*screen).children().size(), 7u);
-    surface::DeviceSnapshot with_scanner = snapshot;
+    model::DeviceSnapshot with_scanner = snapshot;
     with_scanner.scanners->push_back({"escl:1", "Desk scanner"});
     EXPECT_EQ(screen_column(*build(with_scanner)).children().size(), 9u);
 
-    surface::DeviceSnapshot printed = snapshot;
+    model::DeviceSnapshot printed = snapshot;
     printed.jobs->push_back(make_job("b", 6));
     EXPECT_TRUE(has_text(*build(printed), "Review what printed and quickly print a retained job again."));
 }
@@ -279,7 +277,7 @@ TEST_F(DashboardScreen, PrinterTileNamesThePrinterAndOpensItByItsRawName) {
 }
 
 TEST_F(DashboardScreen, TilesFollowTheQueueOrder) {
-    surface::DeviceSnapshot snapshot = all_lists();
+    model::DeviceSnapshot snapshot = all_lists();
     snapshot.queues = std::vector<hp::PrintQueue>{make_queue("Zeta"), make_queue("Alpha_one"), make_queue("Mid")};
     const std::vector<std::string> titles = card_titles(*build(snapshot));
     const std::vector<std::string> tiles(titles.begin(), titles.begin() + 3);
@@ -287,18 +285,18 @@ TEST_F(DashboardScreen, TilesFollowTheQueueOrder) {
 }
 
 TEST_F(DashboardScreen, EveryControlPostsItsMessage) {
-    surface::DeviceSnapshot snapshot = all_lists({make_job("Studio_printer-7", 6), make_job("Studio_printer-9", 1)});
+    model::DeviceSnapshot snapshot = all_lists({make_job("Studio_printer-7", 6), make_job("Studio_printer-9", 1)});
     snapshot.queues = std::vector<hp::PrintQueue>{};
     snapshot.scanners = std::vector<hp::ScannerDevice>{{"escl:1", "Desk scanner"}, {"escl:2", "Other"}};
-    surface::DeviceSnapshot failed = snapshot;
+    model::DeviceSnapshot failed = snapshot;
     failed.queues = std::unexpected(std::string("x"));
     struct Case {
         std::string key;
         std::string label;
         SurfaceMessage message;
-        const surface::DeviceSnapshot* on;
+        const model::DeviceSnapshot* on;
     };
-    surface::DeviceSnapshot with_printer = all_lists();
+    model::DeviceSnapshot with_printer = all_lists();
     const std::vector<Case> cases = {
         {"pagewell.add", "Add printer", msg::FindPrinters{}, &snapshot},
         {"pagewell.print", "Print a document", msg::ChooseDocument{}, &snapshot},
@@ -317,7 +315,7 @@ TEST_F(DashboardScreen, EveryControlPostsItsMessage) {
         Button* button = button_labelled(*screen, c.label);
         ASSERT_NE(button, nullptr) << c.label;
         EXPECT_EQ(button->id(), c.key);
-        EXPECT_EQ(press_and_drain(*button, surface.message_rx), std::vector<SurfaceMessage>{c.message}) << c.label;
+        EXPECT_EQ(press_and_drain(*button, *channel.rx), std::vector<SurfaceMessage>{c.message}) << c.label;
     }
     BoxedWidget screen = build(snapshot);
     EXPECT_TRUE(has_text(*screen, "Desk scanner is ready"));
@@ -325,9 +323,9 @@ TEST_F(DashboardScreen, EveryControlPostsItsMessage) {
 }
 
 TEST_F(DashboardScreen, NoticeStandsAboveTheServiceProblem) {
-    surface::DeviceSnapshot snapshot = all_lists();
+    model::DeviceSnapshot snapshot = all_lists();
     snapshot.jobs = std::unexpected(std::string("x"));
-    BoxedWidget screen = build(snapshot, surface::Notice{"Printer added", "Studio printer is ready.", true});
+    BoxedWidget screen = build(snapshot, model::Notice{"Printer added", "Studio printer is ready.", true});
     const auto banners = find_all<Banner>(*screen);
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(banners[0]->title(), "Printer added");

@@ -12,9 +12,9 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::SurfaceMessage;
+using model::SurfaceMessage;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 namespace hp = hostops::printing;
 
 const std::string kPaper = "Add paper to continue.";
@@ -32,10 +32,10 @@ hp::PrintQueue queue_named(std::string name, bool responded = true) {
     return queue;
 }
 
-surface::DeviceSnapshot snapshot_of(std::vector<hp::PrintQueue> queues, std::size_t scanners) {
+model::DeviceSnapshot snapshot_of(std::vector<hp::PrintQueue> queues, std::size_t scanners) {
     std::vector<hp::ScannerDevice> devices;
     for (std::size_t i = 0; i < scanners; ++i) devices.push_back({"scan:" + std::to_string(i), "Scanner"});
-    return surface::DeviceSnapshot{std::move(queues), std::vector<hp::PrintJob>{}, std::move(devices)};
+    return model::DeviceSnapshot{std::move(queues), std::vector<hp::PrintJob>{}, std::move(devices)};
 }
 
 TEST(ConditionAdvice, FirstMatchingPatternAfterLowerCasing) {
@@ -175,8 +175,8 @@ TEST_F(DeviceHelpScreen, OnlyTheFirstSixSuppliesAndOnlyThoseWithALevel) {
 }
 
 TEST_F(DeviceHelpScreen, ServiceProblemsOfPrintersAndScannersSitInTheConnectionCard) {
-    const surface::DeviceSnapshot printers_failed{std::unexpected("down"), std::vector<hp::PrintJob>{},
-                                                  std::vector<hp::ScannerDevice>{}};
+    const model::DeviceSnapshot printers_failed{std::unexpected("down"), std::vector<hp::PrintJob>{},
+                                                std::vector<hp::ScannerDevice>{}};
     BoxedWidget screen = device_help_view(printers_failed, *channel.tx);
     const auto check = cards_titled(*screen, "Connection check");
     ASSERT_EQ(check.size(), 1u);
@@ -184,15 +184,15 @@ TEST_F(DeviceHelpScreen, ServiceProblemsOfPrintersAndScannersSitInTheConnectionC
     EXPECT_TRUE(has_text(*check[0], "Printers couldn't be checked"));
     EXPECT_NE(button_labelled(*check[0], "Try again"), nullptr);
 
-    const surface::DeviceSnapshot both_failed{std::unexpected("down"), std::unexpected("down"),
-                                              std::unexpected("down")};
+    const model::DeviceSnapshot both_failed{std::unexpected("down"), std::unexpected("down"),
+                                            std::unexpected("down")};
     BoxedWidget both = device_help_view(both_failed, *channel.tx);
     EXPECT_TRUE(has_text(*both,
                          "Pagewell couldn't get printers or scanners right now. Your saved devices and documents "
                          "have not been removed."));
 
-    const surface::DeviceSnapshot jobs_failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
-                                              std::vector<hp::ScannerDevice>{}};
+    const model::DeviceSnapshot jobs_failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
+                                            std::vector<hp::ScannerDevice>{}};
     BoxedWidget quiet = device_help_view(jobs_failed, *channel.tx);
     EXPECT_EQ(button_labelled(*quiet, "Try again"), nullptr);
 }

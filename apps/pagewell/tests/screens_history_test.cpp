@@ -13,9 +13,9 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::SurfaceMessage;
+using model::SurfaceMessage;
 using vask_ui::widget::page_preview::PagePreview;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 namespace hp = hostops::printing;
 
 hp::PrintJob finished_job(std::string id, hp::JobState state, std::optional<std::uint32_t> pages = std::nullopt) {
@@ -28,8 +28,8 @@ hp::PrintJob finished_job(std::string id, hp::JobState state, std::optional<std:
     return job;
 }
 
-surface::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
-    return surface::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
+model::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
+    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
 }
 
 std::vector<Button*> print_again_buttons(Widget& screen) {
@@ -105,8 +105,8 @@ TEST_F(HistoryScreen, ShowsTheFirst50FinishedJobs) {
 }
 
 TEST_F(HistoryScreen, FailedJobsShowTheProblemAboveTheEmptyCard) {
-    const surface::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
-                                         std::vector<hp::ScannerDevice>{}};
+    const model::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
+                                       std::vector<hp::ScannerDevice>{}};
     BoxedWidget screen = history_view(failed, *channel.tx);
     const std::vector<const Widget*> pieces = screen_column(*screen).children();
     ASSERT_EQ(pieces.size(), 5u);  // header, gap, problem, gap, empty card

@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "scenes/preview_scene.hpp"
 #include "screens/print_parts.hpp"
 #include "screens/print_view.hpp"
 #include "screens_tree.hpp"
-#include "surface/pagewell.hpp"
 #include "vask_ui/widget/dropdown.hpp"
 #include "vask_ui/widget/image.hpp"
 #include "vask_ui/widget/number_input.hpp"
@@ -21,14 +19,14 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::SurfaceMessage;
+using model::SurfaceMessage;
 using vask_ui::widget::BoxedWidget;
 using vask_ui::widget::dropdown::Dropdown;
 using vask_ui::widget::image::Image;
 using vask_ui::widget::number_input::NumberInput;
 using vask_ui::widget::progress_bar::ProgressBar;
 using vask_ui::widget::toggle::Toggle;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 namespace hp = hostops::printing;
 using Queues = std::expected<std::vector<hp::PrintQueue>, std::string>;
 
@@ -48,16 +46,26 @@ std::vector<std::string> footer_labels(Widget& screen) {
     return labels;
 }
 
+// The surface's fields that the print screen reads, as a fresh surface holds them.
+struct SurfaceFields {
+    Channel channel;
+    vask_ui::channel::Sender<SurfaceMessage>& message_tx = *channel.tx;
+    MessageReceiver& message_rx = *channel.rx;
+    std::optional<model::DeviceSnapshot> snapshot;
+    vask_ui::widget::LocalState<double> copies{1.0};
+    vask_ui::widget::LocalState<bool> two_sided{false};
+};
+
 class PrintScreen : public ::testing::Test {
 protected:
     PrintScreen() {
-        surface.snapshot = surface::DeviceSnapshot{queues, std::vector<hp::PrintJob>{}, std::vector<hp::ScannerDevice>{}};
+        surface.snapshot = model::DeviceSnapshot{queues, std::vector<hp::PrintJob>{}, std::vector<hp::ScannerDevice>{}};
     }
     BoxedWidget build(std::optional<std::string> chosen = std::nullopt,
-                      surface::PrintPreview preview = surface::PreviewLoading{},
+                      model::PrintPreview preview = model::PreviewLoading{},
                       std::filesystem::path document = "/home/ada/Letters/Invoice 12.pdf") {
         return print_document_view(surface.snapshot->queues, document, preview, chosen, surface.copies,
-                                   surface.two_sided, surface);
+                                   surface.two_sided, surface.snapshot, surface.message_tx);
     }
     Dropdown& dropdown_of(Widget& screen) {
         std::vector<Dropdown*> found;
@@ -68,7 +76,7 @@ protected:
 
     Queues queues = std::vector<hp::PrintQueue>{make_queue("Studio_printer"),
                                                 make_queue("Office-laser", hp::QueueState::Paused)};
-    surface::Pagewell surface = surface::Pagewell::for_scene(scenes::PreviewScene::AllReady);
+    SurfaceFields surface;
 };
 
 TEST_F(PrintScreen, PrintIsOfferedOnlyWithAChosenPrinter) {
@@ -155,7 +163,7 @@ TEST_F(PrintScreen, OnlyAPrintersFailureShowsTheServiceProblem) {
 TEST_F(PrintScreen, PreviewBoxFollowsThePreviewState) {
     auto pixels = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(2 * 3 * 4, 200));
     {
-        BoxedWidget screen = build(std::nullopt, surface::PreviewReady{pixels, 2, 3});
+        BoxedWidget screen = build(std::nullopt, model::PreviewReady{pixels, 2, 3});
         const auto images = find_all<Image>(*screen);
         ASSERT_EQ(images.size(), 1u);
         EXPECT_EQ(images[0]->pixels, pixels);
@@ -166,7 +174,7 @@ TEST_F(PrintScreen, PreviewBoxFollowsThePreviewState) {
         EXPECT_FALSE(has_text(*screen, "Preview unavailable"));
     }
     {
-        BoxedWidget screen = build(std::nullopt, surface::PreviewLoading{});
+        BoxedWidget screen = build(std::nullopt, model::PreviewLoading{});
         EXPECT_TRUE(find_all<Image>(*screen).empty());
         const auto bars = find_all<ProgressBar>(*screen);
         ASSERT_EQ(bars.size(), 1u);
@@ -174,14 +182,14 @@ TEST_F(PrintScreen, PreviewBoxFollowsThePreviewState) {
         EXPECT_EQ(bars[0]->label(), "Preparing document preview");
     }
     {
-        BoxedWidget screen = build(std::nullopt, surface::PreviewUnavailable{});
+        BoxedWidget screen = build(std::nullopt, model::PreviewUnavailable{});
         EXPECT_TRUE(find_all<Image>(*screen).empty());
         EXPECT_TRUE(find_all<ProgressBar>(*screen).empty());
         EXPECT_TRUE(has_text(*screen, "Preview unavailable"));
         EXPECT_TRUE(has_text(*screen, "The original document is unchanged."));
     }
-    for (surface::PrintPreview state : std::vector<surface::PrintPreview>{
-             surface::PreviewLoading{}, surface::PreviewUnavailable{}, surface::PreviewReady{pixels, 2, 3}}) {
+    for (model::PrintPreview state : std::vector<model::PrintPreview>{
+             model::PreviewLoading{}, model::PreviewUnavailable{}, model::PreviewReady{pixels, 2, 3}}) {
         BoxedWidget screen = build(std::nullopt, state);
         EXPECT_EQ(cards_titled(*screen, "Invoice 12.pdf").size(), 1u);
         EXPECT_TRUE(has_text(*screen, "Ready to print"));
@@ -211,7 +219,7 @@ TEST(DocumentName, IsTheFileNameWhenItCanBeShown) {
 
 TEST_F(PrintScreen, AnUnreadableNameStandsInEverywhere) {
     auto pixels = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>(4, 0));
-    BoxedWidget screen = build(std::nullopt, surface::PreviewReady{pixels, 1, 1}, "/home/ada/\xff.pdf");
+    BoxedWidget screen = build(std::nullopt, model::PreviewReady{pixels, 1, 1}, "/home/ada/\xff.pdf");
     EXPECT_EQ(cards_titled(*screen, "Selected document").size(), 1u);
     EXPECT_EQ(find_all<Image>(*screen).at(0)->description, "Preview of Selected document");
 }

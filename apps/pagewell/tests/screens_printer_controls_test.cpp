@@ -12,9 +12,9 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::SurfaceMessage;
+using model::SurfaceMessage;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 namespace hp = hostops::printing;
 
 hp::PrintQueue queue_named(std::string name) {

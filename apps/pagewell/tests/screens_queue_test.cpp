@@ -17,11 +17,11 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::SurfaceMessage;
+using model::SurfaceMessage;
 using vask_ui::widget::banner::Banner;
 using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 namespace hp = hostops::printing;
 
 hp::PrintJob make_job(std::string id, hp::JobState state) {
@@ -32,8 +32,8 @@ hp::PrintJob make_job(std::string id, hp::JobState state) {
     return job;
 }
 
-surface::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
-    return surface::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
+model::DeviceSnapshot snapshot_of(std::vector<hp::PrintJob> jobs) {
+    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::move(jobs), std::vector<hp::ScannerDevice>{}};
 }
 
 // The controls of the job cards, leaving out the header's way back.
@@ -46,8 +46,8 @@ std::vector<Button*> card_buttons(Widget& screen) {
 class QueueScreen : public ::testing::Test {
 protected:
     Channel channel;
-    BoxedWidget build(const surface::DeviceSnapshot& snapshot, std::optional<std::string> pending = std::nullopt,
-                      std::optional<surface::Notice> notice = std::nullopt) {
+    BoxedWidget build(const model::DeviceSnapshot& snapshot, std::optional<std::string> pending = std::nullopt,
+                      std::optional<model::Notice> notice = std::nullopt) {
         return queue_view(snapshot, *channel.tx, pending, notice);
     }
 };
@@ -115,7 +115,7 @@ TEST_F(QueueScreen, APendingCancelThatNoCardCanConfirmDoesNotWarn) {
     // The warning asks about one document; without a card to confirm it on, it asks nothing.
     struct Case {
         const char* name;
-        surface::DeviceSnapshot snapshot;
+        model::DeviceSnapshot snapshot;
     };
     std::vector<hp::PrintJob> many;
     for (int i = 0; i < 30; ++i) many.push_back(make_job("Studio_printer-" + std::to_string(i), 1));
@@ -124,8 +124,8 @@ TEST_F(QueueScreen, APendingCancelThatNoCardCanConfirmDoesNotWarn) {
         {"the job has printed", snapshot_of({make_job("Studio_printer-7", 6), make_job("Studio_printer-41", 2)})},
         {"the job is past the cards shown", snapshot_of(many)},
         {"the documents could not be checked",
-         surface::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
-                                 std::vector<hp::ScannerDevice>{}}},
+         model::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
+                               std::vector<hp::ScannerDevice>{}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,15 +152,15 @@ TEST_F(QueueScreen, ShowsTheFirst24Jobs) {
 }
 
 TEST_F(QueueScreen, FailedJobsShowTheDocumentsProblemOverNothingWaiting) {
-    const surface::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
-                                         std::vector<hp::ScannerDevice>{}};
+    const model::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
+                                       std::vector<hp::ScannerDevice>{}};
     BoxedWidget screen = build(failed);
     EXPECT_TRUE(has_text(*screen, "Print jobs couldn't be checked"));
     EXPECT_EQ(cards_titled(*screen, "Nothing waiting").size(), 1u);
     EXPECT_TRUE(has_text(*screen, "New documents will appear here as soon as an app sends them."));
 
-    const surface::DeviceSnapshot others_failed{std::unexpected("a"), std::vector<hp::PrintJob>{},
-                                                std::unexpected("c")};
+    const model::DeviceSnapshot others_failed{std::unexpected("a"), std::vector<hp::PrintJob>{},
+                                              std::unexpected("c")};
     BoxedWidget quiet = build(others_failed);
     for (const std::string& text : texts_of(*quiet)) EXPECT_EQ(text.find("couldn't be checked"), std::string::npos);
     EXPECT_EQ(button_labelled(*quiet, "Try again"), nullptr);
@@ -168,9 +168,9 @@ TEST_F(QueueScreen, FailedJobsShowTheDocumentsProblemOverNothingWaiting) {
 }
 
 TEST_F(QueueScreen, BannersStandInOrderAboveTheList) {
-    const surface::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
-                                         std::vector<hp::ScannerDevice>{}};
-    BoxedWidget screen = build(failed, "Studio_printer-1", surface::Notice{"Printed", "All done.", true});
+    const model::DeviceSnapshot failed{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
+                                       std::vector<hp::ScannerDevice>{}};
+    BoxedWidget screen = build(failed, "Studio_printer-1", model::Notice{"Printed", "All done.", true});
     std::vector<const Widget*> pieces = screen_column(*screen).children();
     ASSERT_EQ(pieces.size(), 7u);  // header, gap, notice, gap, problem, gap, empty card
     const auto* notice = dynamic_cast<const Banner*>(pieces[2]);
@@ -181,7 +181,7 @@ TEST_F(QueueScreen, BannersStandInOrderAboveTheList) {
     EXPECT_TRUE(has_text(*pieces[6], "Nothing waiting"));
 
     BoxedWidget confirming = build(snapshot_of({make_job("Studio_printer-1", 1)}), "Studio_printer-1",
-                                   surface::Notice{"Printed", "All done.", true});
+                                   model::Notice{"Printed", "All done.", true});
     pieces = screen_column(*confirming).children();
     ASSERT_EQ(pieces.size(), 7u);  // header, gap, notice, gap, warning, gap, cards
     EXPECT_EQ(dynamic_cast<const Banner*>(pieces[2])->title(), "Printed");

@@ -16,18 +16,18 @@ namespace pagewell::screens {
 namespace {
 
 using namespace testing;
-using surface::ScannedPage;
+using model::ScannedPage;
 using vask_ui::widget::BoxedWidget;
-using surface::SurfaceMessage;
+using model::SurfaceMessage;
 using vask_ui::widget::LocalState;
 using vask_ui::widget::image_crop::CropSelection;
 using vask_ui::widget::image_crop::ImageCropEditor;
 using vask_ui::widget::toggle_group::ToggleGroup;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 namespace hp = hostops::printing;
 
-surface::DeviceSnapshot snapshot_with(std::expected<std::vector<hp::ScannerDevice>, std::string> scanners) {
-    return surface::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::vector<hp::PrintJob>{}, std::move(scanners)};
+model::DeviceSnapshot snapshot_with(std::expected<std::vector<hp::ScannerDevice>, std::string> scanners) {
+    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::vector<hp::PrintJob>{}, std::move(scanners)};
 }
 
 ScannedPage page_of(std::uint32_t width, std::uint32_t height) {
@@ -55,14 +55,14 @@ std::vector<std::string> labels_of(const std::vector<Button*>& buttons) {
 // The cells as the surface starts them: "300 dpi", "Color", "Flatbed", "English".
 class ScanScreen : public ::testing::Test {
 public:
-    BoxedWidget capture(const surface::DeviceSnapshot& snapshot, std::optional<std::string> chosen = std::nullopt,
+    BoxedWidget capture(const model::DeviceSnapshot& snapshot, std::optional<std::string> chosen = std::nullopt,
                         std::size_t page_count = 0, bool scanning = false,
-                        std::optional<surface::Notice> notice = std::nullopt) {
+                        std::optional<model::Notice> notice = std::nullopt) {
         return scan_view(snapshot, chosen, resolution, color, source, language, crop, std::nullopt, 0, page_count,
                          scanning, notice, *channel.tx);
     }
     BoxedWidget review(const ScannedPage& page, std::size_t index, std::size_t count,
-                       std::optional<surface::Notice> notice = std::nullopt) {
+                       std::optional<model::Notice> notice = std::nullopt) {
         return scan_view(snapshot_with(std::vector<hp::ScannerDevice>{}), std::nullopt, resolution, color, source,
                          language, crop, page, index, count, false, notice, *channel.tx);
     }
@@ -183,7 +183,7 @@ TEST_F(ScanScreen, CurrentDocumentCountsPagesWithoutASingular) {
 }
 
 TEST_F(ScanScreen, HeaderAndNoticeByMode) {
-    const surface::Notice notice{"Text copied", "Paste the recognized text into any app.", true};
+    const model::Notice notice{"Text copied", "Paste the recognized text into any app.", true};
     struct Case {
         bool reviewing;
         std::string title;
@@ -193,7 +193,7 @@ TEST_F(ScanScreen, HeaderAndNoticeByMode) {
                                            {true, "Scanned document", "Review the page before saving it"}}) {
         SCOPED_TRACE(c.title);
         for (const bool with_notice : {false, true}) {
-            const std::optional<surface::Notice> shown = with_notice ? std::optional(notice) : std::nullopt;
+            const std::optional<model::Notice> shown = with_notice ? std::optional(notice) : std::nullopt;
             BoxedWidget screen = c.reviewing ? review(page_of(4, 4), 0, 1, shown)
                                              : capture(snapshot_with(two_scanners), std::nullopt, 0, false, shown);
             EXPECT_EQ(screen->short_type_name(), "Scrollable");
@@ -448,11 +448,11 @@ TEST_F(ScanScreen, RecognizedTextAndToolsByPageState) {
 
 TEST_F(ScanScreen, APageBeingEditedSaysSoBesideItsTools) {
     struct Case {
-        surface::PageEdit editing;
+        model::PageEdit editing;
         std::vector<std::string> shown;  // of "Rotating…" and "Cropping…"
     };
-    for (const Case& c : {Case{surface::PageEdit::None, {}}, Case{surface::PageEdit::Rotating, {"Rotating…"}},
-                          Case{surface::PageEdit::Cropping, {"Cropping…"}}}) {
+    for (const Case& c : {Case{model::PageEdit::None, {}}, Case{model::PageEdit::Rotating, {"Rotating…"}},
+                          Case{model::PageEdit::Cropping, {"Cropping…"}}}) {
         SCOPED_TRACE(static_cast<int>(c.editing));
         ScannedPage page = page_of(4, 4);
         page.editing = c.editing;

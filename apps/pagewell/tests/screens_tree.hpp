@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "surface/message.hpp"
+#include "model/message.hpp"
 #include "vask_ui/channel.hpp"
 #include "vask_ui/widget/button.hpp"
 #include "vask_ui/widget/card.hpp"
@@ -94,10 +94,10 @@ inline Widget& screen_column(Widget& root) {
     return *scroll->children_mut().at(0);
 }
 
-using MessageReceiver = vask_ui::channel::Receiver<surface::SurfaceMessage>;
+using MessageReceiver = vask_ui::channel::Receiver<model::SurfaceMessage>;
 
-inline std::vector<surface::SurfaceMessage> drain(MessageReceiver& rx) {
-    std::vector<surface::SurfaceMessage> messages;
+inline std::vector<model::SurfaceMessage> drain(MessageReceiver& rx) {
+    std::vector<model::SurfaceMessage> messages;
     while (auto message = rx.try_take()) messages.push_back(std::move(*message));
     return messages;
 }
@@ -105,16 +105,16 @@ inline std::vector<surface::SurfaceMessage> drain(MessageReceiver& rx) {
 // A message channel of the surface's kind, as a test holds it: either end can be dropped.
 struct Channel {
     Channel() {
-        auto [sender, receiver] = vask_ui::channel::make_channel<surface::SurfaceMessage>();
+        auto [sender, receiver] = vask_ui::channel::make_channel<model::SurfaceMessage>();
         tx.emplace(std::move(sender));
         rx.emplace(std::move(receiver));
     }
-    std::optional<vask_ui::channel::Sender<surface::SurfaceMessage>> tx;
+    std::optional<vask_ui::channel::Sender<model::SurfaceMessage>> tx;
     std::optional<MessageReceiver> rx;
 };
 
 // What one press of the button posted.
-inline std::vector<surface::SurfaceMessage> press_and_drain(Button& button, MessageReceiver& rx) {
+inline std::vector<model::SurfaceMessage> press_and_drain(Button& button, MessageReceiver& rx) {
     drain(rx);
     button.press();
     return drain(rx);

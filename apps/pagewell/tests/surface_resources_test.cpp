@@ -67,7 +67,7 @@ const std::vector<SeenAction> kDashboardActions = {
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    Pagewell surface = Pagewell::for_scene(scenes::PreviewScene::Empty);
+    Pagewell surface = Pagewell::for_scene(model::PreviewScene::Empty);
 
     DeviceSnapshot full() {
         return testing::snapshot_of({testing::queue_named("Studio_printer", true), testing::queue_named("Office")},
@@ -235,7 +235,7 @@ TEST(ItemResources, NameThatCannotBeWrittenAsJsonLosesOnlyItsActions) {
 }
 
 TEST(ItemResources, EveryActionReadsBackAsTheOperationItOffers) {
-    Pagewell surface = Pagewell::for_scene(scenes::PreviewScene::Empty);
+    Pagewell surface = Pagewell::for_scene(model::PreviewScene::Empty);
     surface.snapshot = testing::snapshot_of({testing::queue_named("Studio_printer")},
                                             {testing::job_with("Studio_printer-3", "Studio_printer", 3)},
                                             {{"escl:desk", "Desk scanner"}});

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "hostops/printing/service.hpp"
-#include "surface/dashboard_card.hpp"
+#include "surface/card/dashboard_card.hpp"
 #include "surface/pagewell.hpp"
 #include "vask_actions/resource.hpp"
 
@@ -201,7 +201,7 @@ TEST_F(SurfaceTest, NamesAndOperationIds) {
     EXPECT_EQ(surface.resource_operation_kinds(), (std::vector<std::string_view>{"pagewell.operation"}));
     EXPECT_TRUE(surface.resource_operation_handlers().contains("pagewell.operation"));
 
-    DashboardCard card(std::make_unique<Pagewell>(Pagewell::for_scene(scenes::PreviewScene::AllReady)));
+    DashboardCard card(std::make_unique<Pagewell>(Pagewell::for_scene(model::PreviewScene::AllReady)));
     EXPECT_EQ(card.type_name(), "pagewell::surface::DashboardCard");
     EXPECT_EQ(card.short_type_name(), "DashboardCard");
     // The card has no operation ids of its own; its inner widget's set comes through.
@@ -212,7 +212,7 @@ TEST_F(SurfaceTest, NamesAndOperationIds) {
 }
 
 TEST_F(SurfaceTest, PreviewSurfaceStartsNoWork) {
-    Pagewell preview = Pagewell::for_scene(scenes::PreviewScene::Scan);
+    Pagewell preview = Pagewell::for_scene(model::PreviewScene::Scan);
     EXPECT_FALSE(preview.refresh_rx.has_value());
     EXPECT_FALSE(preview.needs_idle_sync());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -5,7 +5,7 @@
 namespace pagewell::jobs {
 
 void run_discovery(MessageSender sender) {
-    sender.send(surface::msg::DiscoveryFinished{hostops::printing::discover_driverless()});
+    sender.send(model::msg::DiscoveryFinished{hostops::printing::discover_driverless()});
 }
 
 }  // namespace pagewell::jobs

@@ -7,22 +7,22 @@
 #include <filesystem>
 #include <string>
 
-#include "surface/message.hpp"
+#include "model/message.hpp"
 #include "vask_ui/channel.hpp"
 
 namespace pagewell::jobs {
 
-using MessageSender = vask_ui::channel::Sender<surface::SurfaceMessage>;
+using MessageSender = vask_ui::channel::Sender<model::SurfaceMessage>;
 
-void run_add_printer(MessageSender sender, std::string uri, std::string name, surface::OutcomeTexts texts);
-void run_set_default(MessageSender sender, std::string queue, surface::OutcomeTexts texts);
-void run_set_enabled(MessageSender sender, std::string queue, bool enabled, surface::OutcomeTexts texts);
-void run_cancel_job(MessageSender sender, std::string job_id, surface::OutcomeTexts texts);
-void run_retry_job(MessageSender sender, std::string job_id, surface::OutcomeTexts texts);
+void run_add_printer(MessageSender sender, std::string uri, std::string name, model::OutcomeTexts texts);
+void run_set_default(MessageSender sender, std::string queue, model::OutcomeTexts texts);
+void run_set_enabled(MessageSender sender, std::string queue, bool enabled, model::OutcomeTexts texts);
+void run_cancel_job(MessageSender sender, std::string job_id, model::OutcomeTexts texts);
+void run_retry_job(MessageSender sender, std::string job_id, model::OutcomeTexts texts);
 void run_print_document(MessageSender sender, std::string queue, std::filesystem::path document,
-                        std::uint16_t copies, bool two_sided, surface::OutcomeTexts texts);
+                        std::uint16_t copies, bool two_sided, model::OutcomeTexts texts);
 
 // Sends OperationFinished with the pair of texts that the outcome picks.
-void send_outcome(const MessageSender& sender, bool succeeded, surface::OutcomeTexts texts);
+void send_outcome(const MessageSender& sender, bool succeeded, model::OutcomeTexts texts);
 
 }  // namespace pagewell::jobs

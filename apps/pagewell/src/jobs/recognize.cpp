@@ -14,9 +14,9 @@ bool blank(std::string_view text) {
     return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
 }
 
-std::expected<surface::msg::Recognized, std::string> recognize(const std::string& language,
-                                                               const surface::SharedBytes& rgba,
-                                                               std::uint32_t width, std::uint32_t height) {
+std::expected<model::msg::Recognized, std::string> recognize(const std::string& language,
+                                                             const model::SharedBytes& rgba,
+                                                             std::uint32_t width, std::uint32_t height) {
     std::span<const std::uint8_t> pixels;
     if (rgba) pixels = *rgba;
     auto page = ocr::DecodedPage::from_rgba(pixels, width, height);
@@ -26,9 +26,9 @@ std::expected<surface::msg::Recognized, std::string> recognize(const std::string
     const std::string failed(recognition_failed);
     if (!page) return std::unexpected(failed);
 
-    auto result = ocr::recognize_page(*page, surface::RecognitionLanguage::code_for_name(language));
+    auto result = ocr::recognize_page(*page, model::RecognitionLanguage::code_for_name(language));
     if (!result) return std::unexpected(failed);
-    surface::msg::Recognized recognized;
+    model::msg::Recognized recognized;
     std::string text = ocr::recognized_text(*result);
     if (!blank(text)) recognized.text = std::move(text);
     recognized.status = recognized_status(result->words.size());
@@ -37,10 +37,10 @@ std::expected<surface::msg::Recognized, std::string> recognize(const std::string
 
 }  // namespace
 
-void run_recognition(MessageSender sender, std::string language, surface::SharedBytes rgba,
-                     surface::SharedBytes encoded, std::uint32_t width, std::uint32_t height) {
+void run_recognition(MessageSender sender, std::string language, model::SharedBytes rgba,
+                     model::SharedBytes encoded, std::uint32_t width, std::uint32_t height) {
     auto result = recognize(language, rgba, width, height);
-    sender.send(surface::msg::RecognitionFinished{std::move(encoded), std::move(result)});
+    sender.send(model::msg::RecognitionFinished{std::move(encoded), std::move(result)});
 }
 
 }  // namespace pagewell::jobs

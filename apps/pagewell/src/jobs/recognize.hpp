@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "jobs/notice_jobs.hpp"
-#include "surface/scanned_page.hpp"
+#include "model/scanned_page.hpp"
 
 namespace pagewell::jobs {
 
@@ -14,7 +14,7 @@ inline constexpr std::string_view recognition_failed = "Text could not be recogn
 
 // Recognises the text of a page again (after a rotation or a crop) from its RGBA pixels. The
 // answer names the page by its `encoded` buffer.
-void run_recognition(MessageSender sender, std::string language, surface::SharedBytes rgba,
-                     surface::SharedBytes encoded, std::uint32_t width, std::uint32_t height);
+void run_recognition(MessageSender sender, std::string language, model::SharedBytes rgba,
+                     model::SharedBytes encoded, std::uint32_t width, std::uint32_t height);
 
 }  // namespace pagewell::jobs

@@ -36,18 +36,18 @@ std::chrono::milliseconds refresh_limit() { return std::chrono::milliseconds(lim
 
 void set_refresh_limit(std::chrono::milliseconds limit) { limit_ms.store(limit.count()); }
 
-surface::DeviceSnapshot failed_snapshot(const std::string& why) {
-    return surface::DeviceSnapshot{std::unexpected(why), std::unexpected(why), std::unexpected(why)};
+model::DeviceSnapshot failed_snapshot(const std::string& why) {
+    return model::DeviceSnapshot{std::unexpected(why), std::unexpected(why), std::unexpected(why)};
 }
 
-void run_refresh(vask_ui::channel::Sender<surface::DeviceSnapshot> sender) {
+void run_refresh(vask_ui::channel::Sender<model::DeviceSnapshot> sender) {
     const Clock::time_point deadline = Clock::now() + refresh_limit();
     // The print server's calls end by themselves within their own time-outs, so each refresh may
     // start its own; only the scanner lookup is shared.
     auto queues = DeadlineCall<Part<std::vector<hp::PrintQueue>>>::start("vask-refresh-queues",
                                                                           [] { return hp::queues(); });
     auto jobs = DeadlineCall<Part<std::vector<hp::PrintJob>>>::start("vask-refresh-jobs", [] { return hp::jobs(); });
-    surface::DeviceSnapshot snapshot;
+    model::DeviceSnapshot snapshot;
     snapshot.scanners = or_failure(scanner_lookup().wait_until(deadline), "scanners");
     snapshot.queues = or_failure(queues.wait_until(deadline), "print server");
     snapshot.jobs = or_failure(jobs.wait_until(deadline), "print server");

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "surface/records.hpp"
+#include "model/records.hpp"
 #include "vask_ui/channel.hpp"
 
 namespace pagewell::jobs {
@@ -13,7 +13,7 @@ namespace pagewell::jobs {
 // within the refresh limit counts as that part's failure, so the refresh always answers within
 // the limit however the print server or a scanner behaves. A scanner lookup cannot be stopped:
 // one that is still running is waited for again instead of starting another beside it.
-void run_refresh(vask_ui::channel::Sender<surface::DeviceSnapshot> sender);
+void run_refresh(vask_ui::channel::Sender<model::DeviceSnapshot> sender);
 
 // How long a refresh waits for each part; a few seconds unless a test sets it shorter.
 std::chrono::milliseconds refresh_limit();
@@ -21,6 +21,6 @@ void set_refresh_limit(std::chrono::milliseconds limit);
 inline constexpr std::chrono::milliseconds default_refresh_limit{8000};
 
 // A snapshot whose three parts all failed with `why`.
-surface::DeviceSnapshot failed_snapshot(const std::string& why);
+model::DeviceSnapshot failed_snapshot(const std::string& why);
 
 }  // namespace pagewell::jobs

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "jobs/notice_jobs.hpp"
-#include "surface/scanned_page.hpp"
+#include "media/pdf/pdf_page.hpp"
+#include "model/scanned_page.hpp"
 
 namespace pagewell::jobs {
 
@@ -13,10 +14,17 @@ namespace pagewell::jobs {
 // never changed) and writes it to `target` as save_scanned_file does. Sends
 // DocumentSaveFinished: the notice by the outcome, and the saved pages' `encoded` buffers when
 // the file was written, so that the surface knows which document is safe on disk.
-void run_save_document(MessageSender sender, std::filesystem::path target, std::vector<surface::ScannedPage> pages,
-                       surface::OutcomeTexts texts);
+void run_save_document(MessageSender sender, std::filesystem::path target, std::vector<model::ScannedPage> pages,
+                       model::OutcomeTexts texts);
+
+// The pages as the PDF writer takes them, in order: pixel buffers shared, texts and sizes copied
+// (a stale text too: it is still the page's text until recognition runs again).
+std::vector<media::pdf::RgbaPage> pdf_pages_of(const std::vector<model::ScannedPage>& pages);
+
+// True when at least one of the pages would go into the document's file.
+bool has_usable_page(const std::vector<model::ScannedPage>& pages);
 
 // The failure shown when not one page of the document can go into a file.
-surface::Notice nothing_to_save_notice(std::string failure_title);
+model::Notice nothing_to_save_notice(std::string failure_title);
 
 }  // namespace pagewell::jobs

@@ -101,7 +101,7 @@ bool sync_folder(const fs::path& folder) {
 
 }  // namespace
 
-bool write_file_synced(const fs::path& target, const surface::SharedBytes& bytes) {
+bool write_file_synced(const fs::path& target, const model::SharedBytes& bytes) {
     std::optional<Destination> destination = destination_of(target);
     if (!destination) return false;
     const fs::path folder = folder_of(destination->file);
@@ -122,8 +122,8 @@ bool write_file_synced(const fs::path& target, const surface::SharedBytes& bytes
     return sync_folder(folder);
 }
 
-void save_scanned_file(MessageSender sender, fs::path target, surface::SharedBytes bytes,
-                       surface::OutcomeTexts texts) {
+void save_scanned_file(MessageSender sender, fs::path target, model::SharedBytes bytes,
+                       model::OutcomeTexts texts) {
     const bool ok = write_file_synced(target, bytes);
     send_outcome(sender, ok, std::move(texts));
 }

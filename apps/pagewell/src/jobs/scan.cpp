@@ -10,13 +10,13 @@ namespace {
 
 namespace ocr = media::ocr;
 
-std::expected<surface::ScannedPage, std::string> invalid_image(const std::string& why) {
+std::expected<model::ScannedPage, std::string> invalid_image(const std::string& why) {
     return std::unexpected("scanner returned an invalid image: " + why);
 }
 
-std::expected<surface::ScannedPage, std::string> scan(const std::string& scanner_id, const std::string& code,
-                                                      const std::string& name,
-                                                      const surface::ScanSettings& settings) {
+std::expected<model::ScannedPage, std::string> scan(const std::string& scanner_id, const std::string& code,
+                                                    const std::string& name,
+                                                    const model::ScanSettings& settings) {
     auto scanned = hostops::printing::scan_page(scanner_id, settings);
     if (!scanned) return std::unexpected(std::move(scanned.error()));
     auto encoded = std::make_shared<const std::vector<std::uint8_t>>(std::move(*scanned));
@@ -26,7 +26,7 @@ std::expected<surface::ScannedPage, std::string> scan(const std::string& scanner
     auto rgba = decoded->to_rgba();
     if (!rgba) return invalid_image(rgba.error());
 
-    surface::ScannedPage page;
+    model::ScannedPage page;
     page.language = name;
     page.width = decoded->width();
     page.height = decoded->height();
@@ -53,8 +53,8 @@ std::string recognized_status(std::size_t words) {
 }
 
 void run_scan(MessageSender sender, std::string scanner_id, std::string language_code, std::string language_name,
-              surface::ScanSettings settings) {
-    sender.send(surface::msg::ScanFinished{scan(scanner_id, language_code, language_name, settings)});
+              model::ScanSettings settings) {
+    sender.send(model::msg::ScanFinished{scan(scanner_id, language_code, language_name, settings)});
 }
 
 }  // namespace pagewell::jobs

@@ -11,8 +11,8 @@
 
 namespace pagewell::jobs {
 
-using surface::OutcomeTexts;
-namespace msg = surface::msg;
+using model::OutcomeTexts;
+namespace msg = model::msg;
 
 namespace {
 
@@ -79,7 +79,7 @@ bool start_print_document(MessageSender sender, std::string queue, std::filesyst
                             });
 }
 
-bool start_save_scanned_file(MessageSender sender, std::filesystem::path target, surface::SharedBytes bytes,
+bool start_save_scanned_file(MessageSender sender, std::filesystem::path target, model::SharedBytes bytes,
                              OutcomeTexts texts) {
     return start_notice_job(thread_name::save_scanned_file, std::move(sender), std::move(texts),
                             [target = std::move(target), bytes = std::move(bytes)](MessageSender s,
@@ -98,7 +98,7 @@ bool start_discovery(MessageSender sender) {
 }
 
 bool start_scan(MessageSender sender, std::string scanner_id, std::string language_code, std::string language_name,
-                surface::ScanSettings settings) {
+                model::ScanSettings settings) {
     auto failed = [tx = sender.clone()](std::string_view why) {
         tx.send(msg::ScanFinished{std::unexpected("the scan failed: " + std::string(why))});
     };
@@ -112,8 +112,8 @@ bool start_scan(MessageSender sender, std::string scanner_id, std::string langua
         std::move(failed));
 }
 
-bool start_recognition(MessageSender sender, std::string language, surface::SharedBytes rgba,
-                       surface::SharedBytes encoded, std::uint32_t width, std::uint32_t height) {
+bool start_recognition(MessageSender sender, std::string language, model::SharedBytes rgba,
+                       model::SharedBytes encoded, std::uint32_t width, std::uint32_t height) {
     auto failed = [tx = sender.clone(), page = encoded](std::string_view) {
         tx.send(msg::RecognitionFinished{page, std::unexpected(std::string(recognition_failed))});
     };
@@ -147,10 +147,10 @@ bool start_refresh(RefreshSender sender) {
         std::move(failed));
 }
 
-bool start_page_edit(MessageSender sender, surface::ScannedPage page, surface::EditRequest request) {
+bool start_page_edit(MessageSender sender, model::ScannedPage page, jobs::EditRequest request) {
     auto failed = [tx = sender.clone(), encoded = page.encoded, kind = request.kind](std::string_view why) {
-        tx.send(surface::msg::PageEditFinished{encoded, kind,
-                                               std::unexpected("could not update the scanned page: " + std::string(why))});
+        tx.send(model::msg::PageEditFinished{encoded, kind,
+                                             std::unexpected("could not update the scanned page: " + std::string(why))});
     };
     return spawn_job(
         thread_name::page_edit,
@@ -160,10 +160,10 @@ bool start_page_edit(MessageSender sender, surface::ScannedPage page, surface::E
         std::move(failed));
 }
 
-bool start_save_document(MessageSender sender, std::filesystem::path target, std::vector<surface::ScannedPage> pages,
+bool start_save_document(MessageSender sender, std::filesystem::path target, std::vector<model::ScannedPage> pages,
                          OutcomeTexts texts) {
     auto failed = [tx = sender.clone(), notice = OutcomeTexts(texts).notice_for(false)](std::string_view) {
-        tx.send(surface::msg::DocumentSaveFinished{notice, {}});
+        tx.send(model::msg::DocumentSaveFinished{notice, {}});
     };
     return spawn_job(
         thread_name::save_scanned_file,

@@ -1,27 +1,14 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "model/preview_scene.hpp"
+
 namespace pagewell::scenes {
 
-enum class PreviewScene : std::uint8_t {
-    AllReady = 0,
-    Active = 1,
-    Attention = 2,
-    Empty = 3,
-    Queue = 4,
-    Device = 5,
-    Discovery = 6,
-    Print = 7,
-    Scan = 8,
-    ScanResult = 9,
-    History = 10,
-    Diagnostics = 11,
-    ServiceError = 12,
-};
+using model::PreviewScene;
 
 // The names the toolkit may ask for, in this order.
 inline constexpr std::array<std::string_view, 16> kSceneNames = {

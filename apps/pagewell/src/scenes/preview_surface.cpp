@@ -19,7 +19,7 @@
 
 namespace pagewell::surface {
 
-using scenes::PreviewScene;
+using model::PreviewScene;
 
 namespace {
 
@@ -39,11 +39,9 @@ Pagewell Pagewell::for_scene(PreviewScene scene) {
     auto [tx, rx] = vask_ui::channel::make_channel<SurfaceMessage>();
     ChannelPair own{std::move(tx), std::move(rx)};
 
-    // The builders that read the surface get a stand-in whose sender is the throwaway one.
+    // The screen's controls post on a throwaway channel; its receiver goes when this returns.
     auto [throwaway_tx, throwaway_rx] = vask_ui::channel::make_channel<SurfaceMessage>();
-    Pagewell stand_in(ChannelPair{std::move(throwaway_tx), std::move(throwaway_rx)}, screens::loading_view(),
-                      std::nullopt, initial_cells());
-    const Sender<SurfaceMessage>& sender = stand_in.message_tx;
+    const Sender<SurfaceMessage>& sender = throwaway_tx;
 
     DeviceSnapshot sample = scenes::sample_data();
     if (scene == PreviewScene::Device && (!sample.queues || sample.queues->empty())) scene = PreviewScene::Active;
@@ -56,10 +54,9 @@ Pagewell Pagewell::for_scene(PreviewScene scene) {
             screen = screens::add_printer_view(screens::DiscoveryResult(scenes::sample_discovered_printers()), sender);
             break;
         case PreviewScene::Print:
-            stand_in.snapshot = sample;
             screen = screens::print_document_view(sample.queues, "Travel itinerary.pdf", scenes::sample_print_picture(),
                                                   std::string("Studio_printer"), LocalState<double>(1.0),
-                                                  LocalState<bool>(true), stand_in);
+                                                  LocalState<bool>(true), sample, sender);
             break;
         case PreviewScene::Scan: screen = scan_scene(sample, std::nullopt, sender); break;
         case PreviewScene::ScanResult: screen = scan_scene(sample, scenes::sample_scanned_page(), sender); break;
@@ -70,11 +67,11 @@ Pagewell Pagewell::for_scene(PreviewScene scene) {
         case PreviewScene::Active:
         case PreviewScene::Attention:
         case PreviewScene::ServiceError:
-            screen = screens::dashboard_view(scenes::dashboard_sample(scene), stand_in, std::nullopt);
+            screen = screens::dashboard_view(scenes::dashboard_sample(scene), sender, std::nullopt);
             break;
     }
     // Unknown values of the scene byte show the main screen, as an unknown name does.
-    if (screen == nullptr) screen = screens::dashboard_view(scenes::dashboard_sample(PreviewScene::AllReady), stand_in,
+    if (screen == nullptr) screen = screens::dashboard_view(scenes::dashboard_sample(PreviewScene::AllReady), sender,
                                                             std::nullopt);
     return Pagewell(std::move(own), std::move(screen), std::nullopt, initial_cells());
 }

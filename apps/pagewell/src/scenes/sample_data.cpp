@@ -27,7 +27,7 @@ hp::PrintJob sample_job(std::string id, std::string submitted, std::string title
 
 }  // namespace
 
-surface::DeviceSnapshot sample_data() {
+model::DeviceSnapshot sample_data() {
     hp::PrintQueue queue;
     queue.name = "Studio_printer";
     queue.supplies = std::vector<hp::SupplyLevel>{{"Black", "#111111", 72}, {"Colour", std::nullopt, 64}};
@@ -42,12 +42,12 @@ surface::DeviceSnapshot sample_data() {
     jobs.push_back(sample_job("Studio_printer-41", "yesterday", "Shipping labels.pdf", 2, 2, 440000,
                               hp::job_state::Printed));
 
-    return surface::DeviceSnapshot{std::vector<hp::PrintQueue>{std::move(queue)}, std::move(jobs),
-                                   std::vector<hp::ScannerDevice>{{"scanner0", "Studio scanner"}}};
+    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{std::move(queue)}, std::move(jobs),
+                                 std::vector<hp::ScannerDevice>{{"scanner0", "Studio scanner"}}};
 }
 
-surface::DeviceSnapshot dashboard_sample(PreviewScene scene) {
-    surface::DeviceSnapshot sample = sample_data();
+model::DeviceSnapshot dashboard_sample(PreviewScene scene) {
+    model::DeviceSnapshot sample = sample_data();
     hp::PrintQueue* queue = sample.queues && !sample.queues->empty() ? &sample.queues->front() : nullptr;
     hp::PrintJob* job = sample.jobs && !sample.jobs->empty() ? &sample.jobs->front() : nullptr;
     switch (scene) {
@@ -81,7 +81,7 @@ surface::DeviceSnapshot dashboard_sample(PreviewScene scene) {
     return sample;
 }
 
-std::vector<surface::DiscoveredPrinter> sample_discovered_printers() {
+std::vector<model::DiscoveredPrinter> sample_discovered_printers() {
     return {
         {"ipps://studio-printer.local/ipp/print", "Studio printer", "Upstairs workspace"},
         {"ipps://office-laser.local/ipp/print", "Office laser", "Downstairs office"},

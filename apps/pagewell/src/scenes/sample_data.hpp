@@ -5,20 +5,20 @@
 
 #include <vector>
 
+#include "model/records.hpp"
 #include "scenes/preview_scene.hpp"
-#include "surface/records.hpp"
 
 namespace pagewell::scenes {
 
 // One printing, preferred printer with two supplies; one job in progress and one printed; one
 // scanner.
-surface::DeviceSnapshot sample_data();
+model::DeviceSnapshot sample_data();
 
 // The sample as a dashboard scene shows it: ready, busy, in trouble, or with the print service
 // unreachable. Other scenes get the sample unchanged.
-surface::DeviceSnapshot dashboard_sample(PreviewScene scene);
+model::DeviceSnapshot dashboard_sample(PreviewScene scene);
 
 // The two printers that the finished search of the discovery scene found.
-std::vector<surface::DiscoveredPrinter> sample_discovered_printers();
+std::vector<model::DiscoveredPrinter> sample_discovered_printers();
 
 }  // namespace pagewell::scenes

@@ -29,7 +29,7 @@ public:
         }
     }
 
-    surface::SharedBytes share() && {
+    model::SharedBytes share() && {
         return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels_));
     }
 
@@ -68,21 +68,21 @@ Rgba scanned_colour(std::uint32_t x, std::uint32_t y) {
 
 }  // namespace
 
-surface::PreviewReady sample_print_picture() {
+model::PreviewReady sample_print_picture() {
     Canvas canvas(print_picture_width, print_picture_height, kPaper);
     canvas.fill(24, 28, 295, 87, kHeadingBand);
     for (std::uint32_t k = 0; k < kBarWidths.size(); ++k) {
         canvas.fill(28, 126 + 38 * k, 27 + kBarWidths[k], 132 + 38 * k, kTextBar);
     }
-    return surface::PreviewReady{std::move(canvas).share(), print_picture_width, print_picture_height};
+    return model::PreviewReady{std::move(canvas).share(), print_picture_width, print_picture_height};
 }
 
-surface::ScannedPage sample_scanned_page() {
+model::ScannedPage sample_scanned_page() {
     Canvas canvas(scanned_picture_width, scanned_picture_height, kScanPaper);
     for (std::uint32_t y = 0; y < scanned_picture_height; ++y) {
         for (std::uint32_t x = 0; x < scanned_picture_width; ++x) canvas.set(x, y, scanned_colour(x, y));
     }
-    surface::ScannedPage page;
+    model::ScannedPage page;
     page.status = "Recognized 8 words.";
     page.language = "English";
     page.text = "Travel receipt\nCoffee and breakfast  \u20ac12.40\nMonday, 7 September";

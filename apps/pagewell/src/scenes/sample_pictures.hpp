@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "surface/records.hpp"
+#include "model/records.hpp"
 
 namespace pagewell::scenes {
 
@@ -15,9 +15,9 @@ inline constexpr std::uint32_t scanned_picture_width = 320;
 inline constexpr std::uint32_t scanned_picture_height = 440;
 
 // A document page: a coloured heading band above six lines of text.
-surface::PreviewReady sample_print_picture();
+model::PreviewReady sample_print_picture();
 
 // A scanned receipt with its recognised text; its encoded file is empty.
-surface::ScannedPage sample_scanned_page();
+model::ScannedPage sample_scanned_page();
 
 }  // namespace pagewell::scenes

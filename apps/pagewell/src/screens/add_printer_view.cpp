@@ -15,14 +15,14 @@
 
 namespace pagewell::screens {
 
-using surface::DiscoveredPrinter;
+using model::DiscoveredPrinter;
 using vask_ui::widget::card::Card;
 using vask_ui::widget::column::Column;
 using vask_ui::widget::icon::IconWidget;
 using vask_ui::widget::progress_bar::ProgressBar;
 using vask_ui::widget::row::Row;
 using vask_ui::widget::scrollable::Scrollable;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 namespace {
 

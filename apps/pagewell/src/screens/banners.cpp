@@ -35,7 +35,7 @@ std::string joined_with_or(const std::vector<std::string>& areas) {
 
 }  // namespace
 
-BoxedWidget banner_view(const surface::Notice& notice) {
+BoxedWidget banner_view(const model::Notice& notice) {
     // Notices carry file and printer names from outside; their controls are not shown.
     const std::string title = printable_text(notice.title);
     Banner banner = (notice.success ? Banner::success(title) : Banner::error(title))
@@ -48,7 +48,7 @@ std::optional<BoxedWidget> service_problem_banner(const std::vector<std::string>
     if (areas.empty()) return std::nullopt;
     const std::string body = "Pagewell couldn't get " + joined_with_or(areas) +
                              " right now. Your saved devices and documents have not been removed.";
-    BoxedWidget retry = icon_button("pagewell.service.retry", "Try again", kRetryIcon, sender, surface::msg::Refresh{});
+    BoxedWidget retry = icon_button("pagewell.service.retry", "Try again", kRetryIcon, sender, model::msg::Refresh{});
     return std::make_unique<vask_ui::widget::card::Card>(
         vask_ui::widget::surface_card(problem_title(areas), std::move(retry), body_text(body)));
 }

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "model/records.hpp"
 #include "screens/buttons.hpp"
-#include "surface/records.hpp"
 
 namespace pagewell::screens {
 
 // A success or failure banner with the notice's title and body; the user can dismiss it.
-BoxedWidget banner_view(const surface::Notice& notice);
+BoxedWidget banner_view(const model::Notice& notice);
 
 // Absent for an empty list, so that a screen leaves no trace of it.
 std::optional<BoxedWidget> service_problem_banner(const std::vector<std::string>& areas, const MessageSender& sender);

@@ -23,7 +23,7 @@ Button plain_button(std::string_view key, std::string_view label, std::uint8_t i
 }
 
 BoxedWidget sending_button(std::string_view key, std::string_view label, std::uint8_t icon, bool primary,
-                           const MessageSender& sender, surface::SurfaceMessage message) {
+                           const MessageSender& sender, model::SurfaceMessage message) {
     Button bound = vask_ui::widget::bind_invoke_action(plain_button(key, label, icon, primary),
                                                        ExecutionKind::Command,
                                                        send_button_message(sender.clone(), std::move(message)));
@@ -32,8 +32,8 @@ BoxedWidget sending_button(std::string_view key, std::string_view label, std::ui
 
 }  // namespace
 
-std::function<void()> send_button_message(MessageSender sender, surface::SurfaceMessage message) {
-    return [sender = std::move(sender), message = std::move(message)] { (void)sender.send(surface::clone(message)); };
+std::function<void()> send_button_message(MessageSender sender, model::SurfaceMessage message) {
+    return [sender = std::move(sender), message = std::move(message)] { (void)sender.send(model::clone(message)); };
 }
 
 std::function<void()> ignore_press() {
@@ -42,7 +42,7 @@ std::function<void()> ignore_press() {
 
 std::function<void(const std::string&)> send_selected_printer(MessageSender sender) {
     return [sender = std::move(sender)](const std::string& value) {
-        (void)sender.send(surface::msg::SelectPrinter{value});
+        (void)sender.send(model::msg::SelectPrinter{value});
     };
 }
 
@@ -52,22 +52,22 @@ std::function<std::optional<std::uint64_t>(std::uint64_t)> publish_segment_index
 }
 
 BoxedWidget action_button(std::string_view key, std::string_view label, const MessageSender& sender,
-                          surface::SurfaceMessage message) {
+                          model::SurfaceMessage message) {
     return sending_button(key, label, 0, false, sender, std::move(message));
 }
 
 BoxedWidget icon_button(std::string_view key, std::string_view label, std::uint8_t icon, const MessageSender& sender,
-                        surface::SurfaceMessage message) {
+                        model::SurfaceMessage message) {
     return sending_button(key, label, icon, false, sender, std::move(message));
 }
 
 BoxedWidget primary_button(std::string_view key, std::string_view label, const MessageSender& sender,
-                           surface::SurfaceMessage message) {
+                           model::SurfaceMessage message) {
     return sending_button(key, label, 0, true, sender, std::move(message));
 }
 
 BoxedWidget primary_icon_button(std::string_view key, std::string_view label, std::uint8_t icon,
-                                const MessageSender& sender, surface::SurfaceMessage message) {
+                                const MessageSender& sender, model::SurfaceMessage message) {
     return sending_button(key, label, icon, true, sender, std::move(message));
 }
 

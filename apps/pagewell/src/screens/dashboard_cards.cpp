@@ -8,7 +8,7 @@
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
-#include "surface/dashboard_card.hpp"
+#include "surface/card/dashboard_card.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/container.hpp"
 #include "vask_ui/widget/icon.hpp"
@@ -20,7 +20,7 @@ using vask_ui::widget::column::Column;
 using vask_ui::widget::container::Container;
 using vask_ui::widget::icon::IconWidget;
 using vask_ui::widget::row::Row;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr float kPrinterIconSize = 34.0f;
 constexpr std::uint8_t kOpenIcon = 39;
 
 // Supplies that report no level say nothing about how much is left.
-std::optional<std::uint8_t> lowest_supply(const surface::PrintQueue& queue) {
+std::optional<std::uint8_t> lowest_supply(const model::PrintQueue& queue) {
     if (!queue.supplies) return std::nullopt;
     std::optional<std::uint8_t> lowest;
     for (const auto& supply : *queue.supplies) {
@@ -54,7 +54,7 @@ BoxedWidget dashboard_card(std::string_view title, BoxedWidget body, BoxedWidget
     return std::make_unique<surface::DashboardCard>(std::make_unique<Container>(std::move(box)));
 }
 
-BoxedWidget printer_tile(const surface::PrintQueue& queue, const MessageSender& sender) {
+BoxedWidget printer_tile(const model::PrintQueue& queue, const MessageSender& sender) {
     Column details = Column().push(body_text(printer_status_label(queue))).push(gap(10));
     if (const std::optional<std::uint8_t> lowest = lowest_supply(queue)) {
         details = std::move(details).push(supply_row("Lowest supply", std::to_string(*lowest) + "% remaining",

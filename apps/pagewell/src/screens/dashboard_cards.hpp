@@ -5,13 +5,13 @@
 
 #include <string_view>
 
+#include "model/records.hpp"
 #include "screens/buttons.hpp"
-#include "surface/records.hpp"
 
 namespace pagewell::screens {
 
 BoxedWidget dashboard_card(std::string_view title, BoxedWidget body, BoxedWidget actions);
 
-BoxedWidget printer_tile(const surface::PrintQueue& queue, const MessageSender& sender);
+BoxedWidget printer_tile(const model::PrintQueue& queue, const MessageSender& sender);
 
 }  // namespace pagewell::screens

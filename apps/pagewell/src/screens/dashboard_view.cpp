@@ -25,7 +25,7 @@
 
 namespace pagewell::screens {
 
-using surface::PrintJob;
+using model::PrintJob;
 using vask_ui::widget::card::Card;
 using vask_ui::widget::column::Column;
 using vask_ui::widget::container::Container;
@@ -35,7 +35,7 @@ using vask_ui::widget::progress_bar::ProgressBar;
 using vask_ui::widget::row::Row;
 using vask_ui::widget::scrollable::Scrollable;
 namespace job_state = hostops::printing::job_state;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 namespace {
 
@@ -52,7 +52,7 @@ constexpr float kScanIconSize = 30.0f;
 constexpr std::uint8_t kSeeAllIcon = 60;
 constexpr std::uint8_t kCheckDevicesIcon = 70;
 
-std::vector<const PrintJob*> active_jobs(const surface::DeviceSnapshot& snapshot) {
+std::vector<const PrintJob*> active_jobs(const model::DeviceSnapshot& snapshot) {
     std::vector<const PrintJob*> active;
     if (!snapshot.jobs) return active;
     for (const PrintJob& job : *snapshot.jobs) {
@@ -61,7 +61,7 @@ std::vector<const PrintJob*> active_jobs(const surface::DeviceSnapshot& snapshot
     return active;
 }
 
-std::string status_line(const surface::DeviceSnapshot& snapshot, std::size_t active) {
+std::string status_line(const model::DeviceSnapshot& snapshot, std::size_t active) {
     if (!snapshot.queues || !snapshot.jobs || !snapshot.scanners) return "Some information needs refreshing";
     if (active == 0) return "Everything is ready";
     if (active == 1) return "One document is active";
@@ -124,7 +124,7 @@ BoxedWidget current_document_card(const PrintJob& job, const MessageSender& send
                           std::make_unique<Column>(std::move(actions)));
 }
 
-Column printers_section(Column page, const std::vector<surface::PrintQueue>& queues, const MessageSender& sender) {
+Column printers_section(Column page, const std::vector<model::PrintQueue>& queues, const MessageSender& sender) {
     Column heading = Column()
                          .push(heading_text("Your printers", kSectionTitleSize))
                          .push(gap(8))
@@ -138,7 +138,7 @@ Column printers_section(Column page, const std::vector<surface::PrintQueue>& que
     }
     Column tiles;
     tiles.stretch = 1;
-    for (const surface::PrintQueue& queue : queues) {
+    for (const model::PrintQueue& queue : queues) {
         tiles = std::move(tiles).push(printer_tile(queue, sender)).push(gap(14));
     }
     return std::move(page).push(std::move(tiles));
@@ -150,7 +150,7 @@ BoxedWidget plain_box(BoxedWidget child) {
     return std::make_unique<Container>(std::move(box));
 }
 
-BoxedWidget help_cards(const surface::DeviceSnapshot& snapshot, const MessageSender& sender) {
+BoxedWidget help_cards(const model::DeviceSnapshot& snapshot, const MessageSender& sender) {
     Column cards;
     cards.stretch = 1;
     if (snapshot.jobs) {
@@ -172,9 +172,8 @@ BoxedWidget help_cards(const surface::DeviceSnapshot& snapshot, const MessageSen
 
 }  // namespace
 
-BoxedWidget dashboard_view(const surface::DeviceSnapshot& snapshot, const surface::Pagewell& surface,
-                           const std::optional<surface::Notice>& notice) {
-    const MessageSender& sender = surface.message_tx;
+BoxedWidget dashboard_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender,
+                           const std::optional<model::Notice>& notice) {
     const std::vector<const PrintJob*> active = active_jobs(snapshot);
 
     Column page = Column().push(header(status_line(snapshot, active.size()), sender)).push(gap(20));

@@ -18,12 +18,12 @@
 
 namespace pagewell::screens {
 
-using surface::PrintQueue;
+using model::PrintQueue;
 using vask_ui::widget::card::Card;
 using vask_ui::widget::column::Column;
 using vask_ui::widget::container::Container;
 using vask_ui::widget::scrollable::Scrollable;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string counted(std::size_t count, std::string_view noun) {
 }
 
 Column summary_column(const std::vector<PrintQueue>& queues, std::size_t scanner_count,
-                      const surface::DeviceSnapshot& snapshot, const MessageSender& sender) {
+                      const model::DeviceSnapshot& snapshot, const MessageSender& sender) {
     const auto responded = static_cast<std::size_t>(
         std::count_if(queues.begin(), queues.end(), [](const PrintQueue& q) { return q.responded; }));
     const auto reporting = static_cast<std::size_t>(std::count_if(
@@ -135,7 +135,7 @@ std::string condition_advice(std::string_view keyword) {
     return "The printer reported a condition that may need attention.";
 }
 
-BoxedWidget device_help_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender) {
+BoxedWidget device_help_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender) {
     static const std::vector<PrintQueue> no_queues;
     const std::vector<PrintQueue>& queues = snapshot.queues ? *snapshot.queues : no_queues;
     const std::size_t scanner_count = snapshot.scanners ? snapshot.scanners->size() : 0;

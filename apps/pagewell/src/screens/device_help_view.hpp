@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/records.hpp"
 #include "screens/buttons.hpp"
-#include "surface/records.hpp"
 
 namespace pagewell::screens {
 
@@ -17,6 +17,6 @@ inline constexpr std::size_t help_supply_limit = 6;
 // One sentence of advice for a condition keyword that the print service reports.
 std::string condition_advice(std::string_view keyword);
 
-BoxedWidget device_help_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender);
+BoxedWidget device_help_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender);
 
 }  // namespace pagewell::screens

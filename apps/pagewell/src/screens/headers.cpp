@@ -23,7 +23,7 @@ constexpr float kHeaderButtonsWidth = 300.0f;
 
 BoxedWidget page_header(std::string_view title, std::string_view subtitle, const MessageSender& sender) {
     Column header = Column()
-                        .push(icon_button("pagewell.back", "Pagewell", kBackIcon, sender, surface::msg::ShowDashboard{}))
+                        .push(icon_button("pagewell.back", "Pagewell", kBackIcon, sender, model::msg::ShowDashboard{}))
                         .push(gap(kGapUnderBack))
                         .push(heading_text(title, screen_title_size))
                         .push(secondary_text(subtitle));

@@ -19,7 +19,7 @@
 namespace pagewell::screens {
 
 using hostops::printing::JobState;
-using surface::PrintJob;
+using model::PrintJob;
 using vask_ui::widget::card::Card;
 using vask_ui::widget::column::Column;
 using vask_ui::widget::container::Container;
@@ -42,7 +42,7 @@ BoxedWidget history_card(const PrintJob& job, const MessageSender& sender) {
                                  job.submitted))
             .push(gap(12))
             .push(primary_icon_button("pagewell.history.repeat." + job.id, "Print again", kPrintAgainIcon, sender,
-                                      surface::msg::RetryJob{job.id}));
+                                      model::msg::RetryJob{job.id}));
     Row body = Row().push(PagePreview("Printed document", pages, pages)).push(expanding(std::make_unique<Column>(std::move(details))));
     body.spacing = 16.0;
     return std::make_unique<Card>(vask_ui::widget::surface_card(job_title(job), std::make_unique<Row>(std::move(body))));
@@ -63,7 +63,7 @@ std::string history_page_text(std::optional<std::uint32_t> pages_total) {
     return std::to_string(*pages_total) + (*pages_total == 1 ? " page" : " pages");
 }
 
-BoxedWidget history_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender) {
+BoxedWidget history_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender) {
     std::vector<const PrintJob*> finished;
     if (snapshot.jobs) {
         for (const PrintJob& job : *snapshot.jobs) {

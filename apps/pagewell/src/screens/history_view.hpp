@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "model/records.hpp"
 #include "screens/buttons.hpp"
-#include "surface/records.hpp"
 
 namespace pagewell::screens {
 
@@ -20,6 +20,6 @@ std::string history_outcome_label(hostops::printing::JobState state);
 // "1 page", "{} pages", or "Page count unavailable".
 std::string history_page_text(std::optional<std::uint32_t> pages_total);
 
-BoxedWidget history_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender);
+BoxedWidget history_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender);
 
 }  // namespace pagewell::screens

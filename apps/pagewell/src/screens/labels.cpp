@@ -13,7 +13,7 @@ using hostops::printing::QueueState;
 
 }  // namespace
 
-std::vector<std::string> failed_areas(const surface::DeviceSnapshot& snapshot, bool printers, bool documents,
+std::vector<std::string> failed_areas(const model::DeviceSnapshot& snapshot, bool printers, bool documents,
                                       bool scanners) {
     std::vector<std::string> areas;
     if (printers && !snapshot.queues) areas.emplace_back("printers");
@@ -22,7 +22,7 @@ std::vector<std::string> failed_areas(const surface::DeviceSnapshot& snapshot, b
     return areas;
 }
 
-std::string printer_status_label(const surface::PrintQueue& queue) {
+std::string printer_status_label(const model::PrintQueue& queue) {
     switch (queue.state) {
         case QueueState::Ready: return queue.accepting ? "Ready" : "Not accepting new documents";
         case QueueState::Printing: return "Printing";
@@ -54,7 +54,7 @@ std::string display_name(std::string_view name) {
 }
 
 // Titles and ids come from whoever sent the job; none of their controls reach the screen.
-std::string job_title(const surface::PrintJob& job) {
+std::string job_title(const model::PrintJob& job) {
     if (job.title) return printable_text(*job.title);
     const std::size_t dash = job.id.rfind('-');
     const std::string_view number =

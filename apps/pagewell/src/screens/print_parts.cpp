@@ -50,10 +50,10 @@ bool valid_utf8(std::string_view text) {
 
 }  // namespace
 
-std::vector<vask_ui::widget::dropdown::DropdownOption> printer_option(const std::vector<surface::PrintQueue>& queues) {
+std::vector<vask_ui::widget::dropdown::DropdownOption> printer_option(const std::vector<model::PrintQueue>& queues) {
     std::vector<vask_ui::widget::dropdown::DropdownOption> options;
     options.reserve(queues.size());
-    for (const surface::PrintQueue& queue : queues) {
+    for (const model::PrintQueue& queue : queues) {
         options.push_back({display_name(queue.name) + " (" + printer_status_label(queue) + ")", queue.name});
     }
     return options;

@@ -42,7 +42,7 @@ using vask_ui::widget::row::Row;
 using vask_ui::widget::scrollable::Scrollable;
 using vask_ui::widget::spacer::Spacer;
 using vask_ui::widget::toggle::Toggle;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 namespace {
 
@@ -60,17 +60,17 @@ BoxedWidget sized_box(BoxedWidget child, float height) {
     return std::make_unique<Container>(std::move(box));
 }
 
-BoxedWidget preview_box(const surface::PrintPreview& preview, const std::string& name) {
+BoxedWidget preview_box(const model::PrintPreview& preview, const std::string& name) {
     return std::visit(
         [&](const auto& state) -> BoxedWidget {
             using State = std::decay_t<decltype(state)>;
-            if constexpr (std::is_same_v<State, surface::PreviewReady>) {
+            if constexpr (std::is_same_v<State, model::PreviewReady>) {
                 Image picture = Image(state.bytes, state.width, state.height).with_description("Preview of " + name);
                 picture.mode = 2;
                 picture.smooth = true;
                 picture.visible = true;
                 return sized_box(std::make_unique<Image>(std::move(picture)), kPictureHeight);
-            } else if constexpr (std::is_same_v<State, surface::PreviewLoading>) {
+            } else if constexpr (std::is_same_v<State, model::PreviewLoading>) {
                 return sized_box(
                     std::make_unique<ProgressBar>(ProgressBar::indeterminate().with_label("Preparing document preview")),
                     kPlaceholderHeight);
@@ -100,7 +100,7 @@ BoxedWidget card_slot(BoxedWidget card) {
     return std::make_unique<Container>(std::move(box));
 }
 
-Dropdown printer_dropdown(const std::expected<std::vector<surface::PrintQueue>, std::string>& queues,
+Dropdown printer_dropdown(const std::expected<std::vector<model::PrintQueue>, std::string>& queues,
                           const std::optional<std::string>& chosen_printer, const MessageSender& sender) {
     Dropdown dropdown =
         Dropdown().with_id("pagewell.print.printer").with_label("Printer").with_placeholder("Choose a printer");
@@ -127,11 +127,11 @@ BoxedWidget options_card(const LocalState<double>& copies, const LocalState<bool
 }  // namespace
 
 BoxedWidget print_document_view(const std::expected<std::vector<hostops::printing::PrintQueue>, std::string>& queues,
-                                const std::filesystem::path& document, const surface::PrintPreview& preview,
+                                const std::filesystem::path& document, const model::PrintPreview& preview,
                                 const std::optional<std::string>& chosen_printer,
                                 const LocalState<double>& copies, const LocalState<bool>& two_sided,
-                                const surface::Pagewell& surface) {
-    const MessageSender& sender = surface.message_tx;
+                                const std::optional<model::DeviceSnapshot>& current_snapshot,
+                                const MessageSender& sender) {
     const std::string name = document_name(document);
 
     Row buttons = Row().push(Spacer()).push(action_button("pagewell.print.cancel", "Cancel", sender, msg::CancelPrint{}));
@@ -158,9 +158,9 @@ BoxedWidget print_document_view(const std::expected<std::vector<hostops::printin
 
     Column content;
     content.stretch = 1;
-    const surface::DeviceSnapshot empty_snapshot{std::vector<surface::PrintQueue>{}, std::vector<surface::PrintJob>{},
-                                                 std::vector<surface::ScannerDevice>{}};
-    const surface::DeviceSnapshot& snapshot = surface.snapshot ? *surface.snapshot : empty_snapshot;
+    const model::DeviceSnapshot empty_snapshot{std::vector<model::PrintQueue>{}, std::vector<model::PrintJob>{},
+                                               std::vector<model::ScannerDevice>{}};
+    const model::DeviceSnapshot& snapshot = current_snapshot ? *current_snapshot : empty_snapshot;
     if (std::optional<BoxedWidget> problem = service_problem_banner(failed_areas(snapshot, true, false, false), sender)) {
         content = std::move(content).push(std::move(*problem)).push(gap(12));
     }

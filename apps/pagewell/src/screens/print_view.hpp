@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "hostops/printing/records.hpp"
-#include "surface/pagewell.hpp"
-#include "surface/records.hpp"
+#include "model/message.hpp"
+#include "model/records.hpp"
+#include "vask_ui/channel.hpp"
 #include "vask_ui/widget/local_state.hpp"
 #include "vask_ui/widget/widget.hpp"
 
@@ -17,8 +18,9 @@ namespace pagewell::screens {
 // The screen that prints a chosen document after showing its preview.
 vask_ui::widget::BoxedWidget print_document_view(
     const std::expected<std::vector<hostops::printing::PrintQueue>, std::string>& queues,
-    const std::filesystem::path& document, const surface::PrintPreview& preview,
+    const std::filesystem::path& document, const model::PrintPreview& preview,
     const std::optional<std::string>& chosen_printer, const vask_ui::widget::LocalState<double>& copies,
-    const vask_ui::widget::LocalState<bool>& two_sided, const surface::Pagewell& surface);
+    const vask_ui::widget::LocalState<bool>& two_sided, const std::optional<model::DeviceSnapshot>& snapshot,
+    const vask_ui::channel::Sender<model::SurfaceMessage>& message_tx);
 
 }  // namespace pagewell::screens

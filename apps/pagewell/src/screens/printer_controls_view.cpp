@@ -22,7 +22,7 @@ using vask_ui::widget::column::Column;
 using vask_ui::widget::icon::IconWidget;
 using vask_ui::widget::row::Row;
 using vask_ui::widget::scrollable::Scrollable;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr std::uint8_t kPrinterIcon = 5;
 constexpr float kPrinterIconSize = 52.0f;
 constexpr float kStatusSize = 21.0f;
 
-Row control_buttons(const surface::PrintQueue& queue, const MessageSender& sender) {
+Row control_buttons(const model::PrintQueue& queue, const MessageSender& sender) {
     const bool resume = printer_offers_resume(queue);
     Row row = Row().push(action_button("pagewell.device.enabled", resume ? "Resume printer" : "Pause printer", sender,
                                        msg::SetPrinterEnabled{queue.name, resume}));
@@ -45,7 +45,7 @@ Row control_buttons(const surface::PrintQueue& queue, const MessageSender& sende
     return row;
 }
 
-BoxedWidget supplies_part(const surface::PrintQueue& queue) {
+BoxedWidget supplies_part(const model::PrintQueue& queue) {
     if (!queue.supplies || queue.supplies->empty()) return body_text("This printer does not report supply levels.");
     Column column;
     for (const hostops::printing::SupplyLevel& supply : *queue.supplies) {
@@ -58,7 +58,7 @@ BoxedWidget supplies_part(const surface::PrintQueue& queue) {
     return std::make_unique<Column>(std::move(column));
 }
 
-Row status_row(const surface::PrintQueue& queue) {
+Row status_row(const model::PrintQueue& queue) {
     Row row = Row()
                   .push(IconWidget(kPrinterIcon, kPrinterIconSize, 0))
                   .push(Column()
@@ -70,11 +70,11 @@ Row status_row(const surface::PrintQueue& queue) {
 
 }  // namespace
 
-bool printer_offers_resume(const surface::PrintQueue& queue) {
+bool printer_offers_resume(const model::PrintQueue& queue) {
     return !queue.accepting || queue.state == QueueState::Paused;
 }
 
-BoxedWidget printer_controls_view(const surface::PrintQueue& queue, const MessageSender& sender) {
+BoxedWidget printer_controls_view(const model::PrintQueue& queue, const MessageSender& sender) {
     Column screen = Column()
                         .push(page_header(display_name(queue.name), "Status, supplies, and controls", sender))
                         .push(gap(20))

@@ -22,7 +22,7 @@
 namespace pagewell::screens {
 
 using hostops::printing::JobState;
-using surface::PrintJob;
+using model::PrintJob;
 using vask_ui::widget::banner::Banner;
 using vask_ui::widget::card::Card;
 using vask_ui::widget::card::CardGrid;
@@ -32,7 +32,7 @@ using vask_ui::widget::progress_bar::ProgressBar;
 using vask_ui::widget::row::Row;
 using vask_ui::widget::scrollable::Scrollable;
 namespace job_state = hostops::printing::job_state;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 namespace {
 
@@ -103,7 +103,7 @@ std::string queue_state_label(JobState state) {
     }
 }
 
-bool asks_to_confirm(const surface::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel) {
+bool asks_to_confirm(const model::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel) {
     // The warning goes with a card that offers "Confirm cancel", never on its own.
     if (!pending_cancel || !snapshot.jobs) return false;
     const std::size_t shown = std::min(snapshot.jobs->size(), queue_job_limit);
@@ -111,8 +111,8 @@ bool asks_to_confirm(const surface::DeviceSnapshot& snapshot, const std::optiona
                        [&](const PrintJob& job) { return job.id == *pending_cancel && offers_cancel(job.state); });
 }
 
-BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender,
-                       const std::optional<std::string>& pending_cancel, const std::optional<surface::Notice>& notice) {
+BoxedWidget queue_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender,
+                       const std::optional<std::string>& pending_cancel, const std::optional<model::Notice>& notice) {
     Column screen = Column().push(page_header("Print queue", "Every document, in one place", sender)).push(gap(20));
     if (notice) screen = std::move(screen).push(banner_view(*notice)).push(gap(14));
     if (std::optional<BoxedWidget> problem = service_problem_banner(failed_areas(snapshot, false, true, false), sender)) {

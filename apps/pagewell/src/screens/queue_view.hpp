@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "model/records.hpp"
 #include "screens/buttons.hpp"
-#include "surface/records.hpp"
 
 namespace pagewell::screens {
 
@@ -18,9 +18,9 @@ inline constexpr std::size_t queue_job_limit = 24;
 std::string queue_state_label(hostops::printing::JobState state);
 
 // Whether the screen asks to confirm the pending cancel: only while a shown card offers it.
-bool asks_to_confirm(const surface::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel);
+bool asks_to_confirm(const model::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel);
 
-BoxedWidget queue_view(const surface::DeviceSnapshot& snapshot, const MessageSender& sender,
-                       const std::optional<std::string>& pending_cancel, const std::optional<surface::Notice>& notice);
+BoxedWidget queue_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender,
+                       const std::optional<std::string>& pending_cancel, const std::optional<model::Notice>& notice);
 
 }  // namespace pagewell::screens

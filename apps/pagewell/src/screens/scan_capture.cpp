@@ -20,7 +20,7 @@ using vask_ui::widget::LocalState;
 using vask_ui::widget::column::Column;
 using vask_ui::widget::row::Row;
 using vask_ui::widget::toggle_group::ToggleGroup;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 namespace {
 
@@ -61,7 +61,7 @@ Column scanner_column(const CaptureInputs& inputs, const MessageSender& sender) 
         return std::move(column).push(
             body_text("No scanner is available. Check its cable or network connection, then refresh Pagewell."));
     }
-    for (const surface::ScannerDevice& scanner : *scanners) {
+    for (const model::ScannerDevice& scanner : *scanners) {
         const bool chosen = inputs.chosen_scanner && *inputs.chosen_scanner == scanner.id;
         column = std::move(column).push(action_button("pagewell.scan.device",
                                                       chosen ? "Selected: " + scanner.name : scanner.name, sender,

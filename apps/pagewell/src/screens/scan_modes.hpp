@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "model/records.hpp"
 #include "screens/buttons.hpp"
-#include "surface/records.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/crop_selection.hpp"
 #include "vask_ui/widget/local_state.hpp"
@@ -18,7 +18,7 @@ namespace pagewell::screens {
 
 // What capture mode reads: the scanners, the choice among them and the four segment cells.
 struct CaptureInputs {
-    const surface::DeviceSnapshot& snapshot;
+    const model::DeviceSnapshot& snapshot;
     const std::optional<std::string>& chosen_scanner;
     const vask_ui::widget::LocalState<std::uint64_t>& resolution_index;
     const vask_ui::widget::LocalState<std::uint64_t>& color_index;
@@ -30,7 +30,7 @@ struct CaptureInputs {
 
 // What review mode reads: the page under review, where it stands, and the crop cell.
 struct ReviewInputs {
-    const surface::ScannedPage& page;
+    const model::ScannedPage& page;
     const vask_ui::widget::LocalState<vask_ui::widget::image_crop::CropSelection>& crop;
     std::size_t page_index;
     std::size_t page_count;

@@ -18,7 +18,7 @@ using vask_ui::widget::column::Column;
 using vask_ui::widget::container::Container;
 using vask_ui::widget::image_crop::ImageCropEditor;
 using vask_ui::widget::row::Row;
-namespace msg = surface::msg;
+namespace msg = model::msg;
 
 namespace {
 
@@ -45,15 +45,15 @@ BoxedWidget review_box(BoxedWidget child, std::optional<float> height) {
     return std::make_unique<Container>(std::move(box));
 }
 
-bool has_readable_text(const surface::ScannedPage& page) { return page.text && !is_blank(*page.text); }
+bool has_readable_text(const model::ScannedPage& page) { return page.text && !is_blank(*page.text); }
 
-Row tools_row(const surface::ScannedPage& page, const MessageSender& sender) {
+Row tools_row(const model::ScannedPage& page, const MessageSender& sender) {
     Row row = Row()
                   .push(action_button("pagewell.scan.rotate", "Rotate right", sender, msg::RotatePage{}))
                   .push(action_button("pagewell.scan.apply-crop", "Apply crop", sender, msg::ApplyCrop{}));
-    if (page.editing == surface::PageEdit::Rotating) {
+    if (page.editing == model::PageEdit::Rotating) {
         row = std::move(row).push(secondary_text("Rotating…"));
-    } else if (page.editing == surface::PageEdit::Cropping) {
+    } else if (page.editing == model::PageEdit::Cropping) {
         row = std::move(row).push(secondary_text("Cropping…"));
     }
     if (page.recognizing) {
@@ -72,7 +72,7 @@ Row tools_row(const surface::ScannedPage& page, const MessageSender& sender) {
 }
 
 Column details_column(const ReviewInputs& inputs, const MessageSender& sender) {
-    const surface::ScannedPage& page = inputs.page;
+    const model::ScannedPage& page = inputs.page;
     Column column =
         card_column()
             .push(heading_text("Page " + std::to_string(inputs.page_index + 1) + " of " +
@@ -130,7 +130,7 @@ Column pages_column(const ReviewInputs& inputs, const MessageSender& sender) {
 }  // namespace
 
 Column push_review_content(Column screen, const ReviewInputs& inputs, const MessageSender& sender) {
-    const surface::ScannedPage& page = inputs.page;
+    const model::ScannedPage& page = inputs.page;
     Row review = Row()
                      .push(review_box(std::make_unique<ImageCropEditor>(page.rgba, page.width, page.height, inputs.crop),
                                       kEditorHeight))

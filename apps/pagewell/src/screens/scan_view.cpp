@@ -14,15 +14,15 @@ namespace pagewell::screens {
 using vask_ui::widget::column::Column;
 using vask_ui::widget::scrollable::Scrollable;
 
-BoxedWidget scan_view(const surface::DeviceSnapshot& snapshot, const std::optional<std::string>& chosen_scanner,
+BoxedWidget scan_view(const model::DeviceSnapshot& snapshot, const std::optional<std::string>& chosen_scanner,
                       const vask_ui::widget::LocalState<std::uint64_t>& resolution_index,
                       const vask_ui::widget::LocalState<std::uint64_t>& color_index,
                       const vask_ui::widget::LocalState<std::uint64_t>& source_index,
                       const vask_ui::widget::LocalState<std::uint64_t>& language_index,
                       const vask_ui::widget::LocalState<vask_ui::widget::image_crop::CropSelection>& crop,
-                      const std::optional<surface::ScannedPage>& current_page, std::size_t page_index,
-                      std::size_t page_count, bool scanning, const std::optional<surface::Notice>& notice,
-                      const surface::Sender<surface::SurfaceMessage>& message_tx) {
+                      const std::optional<model::ScannedPage>& current_page, std::size_t page_index,
+                      std::size_t page_count, bool scanning, const std::optional<model::Notice>& notice,
+                      const MessageSender& message_tx) {
     const bool reviewing = current_page.has_value();
     Column screen = Column()
                         .push(reviewing ? page_header("Scanned document", "Review the page before saving it", message_tx)

@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "jobs/page_edit.hpp"
 #include "jobs/start.hpp"
 #include "surface/dispatch_scan.hpp"
-#include "surface/page_edit.hpp"
 
 namespace pagewell::surface::dispatch {
 
@@ -32,7 +32,7 @@ bool refused_while_editing(Pagewell& s, const ScannedPage& page, PageEdit wanted
 }
 
 // Hands the edit to a job; the page shows that it is being edited until the job answers.
-void start_edit(Pagewell& s, ScannedPage& page, EditRequest request) {
+void start_edit(Pagewell& s, ScannedPage& page, jobs::EditRequest request) {
     if (!jobs::start_page_edit(s.message_tx.clone(), page.clone(), request)) {
         s.notice = failure(failure_title(request.kind),
                            "could not update the scanned page: the work could not be started");
@@ -58,7 +58,7 @@ void rotate_page(Pagewell& s) {
         return;
     }
     if (refused_while_editing(s, *page, PageEdit::Rotating)) return;
-    start_edit(s, *page, EditRequest{PageEdit::Rotating, {}});
+    start_edit(s, *page, jobs::EditRequest{PageEdit::Rotating, {}});
 }
 
 void apply_crop(Pagewell& s) {
@@ -70,12 +70,13 @@ void apply_crop(Pagewell& s) {
         return;
     }
     if (refused_while_editing(s, *page, PageEdit::Cropping)) return;
-    if (!crop_selection_valid(selection)) {
+    if (!jobs::crop_selection_valid(selection)) {
         s.notice = failure("Could not crop this page", "crop selection was invalid");
         s.show_scan_screen();
         return;
     }
-    start_edit(s, *page, EditRequest{PageEdit::Cropping, crop_rectangle(selection, page->width, page->height)});
+    start_edit(s, *page,
+               jobs::EditRequest{PageEdit::Cropping, jobs::crop_rectangle(selection, page->width, page->height)});
 }
 
 void page_edit_finished(Pagewell& s, msg::PageEditFinished& m) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "surface/message.hpp"
+#include "surface/model_names.hpp"
 
 namespace pagewell::surface {
 

@@ -68,7 +68,7 @@ void Pagewell::show_main_screen() {
         root = screens::welcome_view();
         return;
     }
-    BoxedWidget next = screens::dashboard_view(*snapshot, *this, notice);
+    BoxedWidget next = screens::dashboard_view(*snapshot, message_tx, notice);
     root = std::move(next);
 }
 
@@ -83,7 +83,7 @@ void Pagewell::show_scan_screen() {
 void Pagewell::show_print_screen() {
     if (!snapshot.has_value() || !document.has_value()) return;
     BoxedWidget next = screens::print_document_view(snapshot->queues, *document, print_preview, chosen_printer,
-                                                    copies, two_sided, *this);
+                                                    copies, two_sided, snapshot, message_tx);
     root = std::move(next);
 }
 

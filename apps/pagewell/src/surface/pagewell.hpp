@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/preview_scene.hpp"
-#include "surface/message.hpp"
-#include "surface/records.hpp"
+#include "surface/model_names.hpp"
 #include "vask_ui/channel.hpp"
 #include "vask_ui/widget/crop_selection.hpp"
 #include "vask_ui/widget/local_state.hpp"
@@ -36,7 +34,7 @@ public:
     // A normal start: the loading screen, the first refresh under way.
     Pagewell();
     // A preview surface: no snapshot of its own making and no background work.
-    static Pagewell for_scene(scenes::PreviewScene scene);
+    static Pagewell for_scene(model::PreviewScene scene);
 
     Pagewell(Pagewell&&) = default;
     Pagewell& operator=(Pagewell&&) = default;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "surface/records.hpp"
+#include "surface/model_names.hpp"
 #include "vask_actions/resource.hpp"
 
 namespace pagewell::surface {

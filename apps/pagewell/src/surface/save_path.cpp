@@ -2,7 +2,6 @@
 
 #include "jobs/save_document.hpp"
 #include "jobs/start.hpp"
-#include "pdf/build_pdf.hpp"
 #include "surface/dispatch_scan.hpp"
 #include "surface/file_name.hpp"
 #include "surface/pagewell.hpp"
@@ -25,7 +24,7 @@ void Pagewell::save_picked(std::filesystem::path path, bool as_document) {
                                      : current_page->editing != PageEdit::None;
     if (editing) {
         notice = dispatch::failure(std::move(texts.failure_title), std::string(dispatch::kSaveWaitsForEdit));
-    } else if (as_document && !pdf::has_usable_page(pages)) {
+    } else if (as_document && !jobs::has_usable_page(pages)) {
         // The pages were removed while the chooser was open, or none of them has a picture.
         notice = jobs::nothing_to_save_notice(std::move(texts.failure_title));
     } else {

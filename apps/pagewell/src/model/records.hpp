@@ -1,0 +1,84 @@
+#pragma once
+
+// Small records that the surface, the screens and the jobs share.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostops/printing/records.hpp"
+#include "model/scanned_page.hpp"
+#include "vask_ui/portal/pick.hpp"
+
+namespace pagewell::model {
+
+using hostops::printing::ColorMode;
+using hostops::printing::DiscoveredPrinter;
+using hostops::printing::PaperSource;
+using hostops::printing::PrintJob;
+using hostops::printing::PrintQueue;
+using hostops::printing::ScannerDevice;
+using hostops::printing::ScanSettings;
+using vask_ui::portal::PickResult;
+
+// The banner shown above a screen.
+struct Notice {
+    std::string title;
+    std::string body;
+    bool success = false;
+    bool operator==(const Notice&) const = default;
+};
+
+// The two pairs of texts a job carries; it reports one pair by its outcome.
+struct OutcomeTexts {
+    std::string success_title;
+    std::string success_body;
+    std::string failure_title;
+    std::string failure_body;
+    bool operator==(const OutcomeTexts&) const = default;
+
+    Notice failure_notice() const { return Notice{failure_title, failure_body, false}; }
+
+    Notice notice_for(bool succeeded) && {
+        if (succeeded) return Notice{std::move(success_title), std::move(success_body), true};
+        return Notice{std::move(failure_title), std::move(failure_body), false};
+    }
+};
+
+// One refresh: three independent answers, each a list or the back end's failure text.
+struct DeviceSnapshot {
+    std::expected<std::vector<PrintQueue>, std::string> queues;
+    std::expected<std::vector<PrintJob>, std::string> jobs;
+    std::expected<std::vector<ScannerDevice>, std::string> scanners;
+    bool operator==(const DeviceSnapshot&) const = default;
+};
+
+// The print screen's preview.
+struct PreviewLoading {
+    bool operator==(const PreviewLoading&) const = default;
+};
+struct PreviewReady {
+    SharedBytes bytes;  // 8-bit RGBA, row by row
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(const PreviewReady&) const = default;
+};
+struct PreviewUnavailable {
+    bool operator==(const PreviewUnavailable&) const = default;
+};
+using PrintPreview = std::variant<PreviewLoading, PreviewReady, PreviewUnavailable>;
+
+// The recognition language by the "Text language" segment index.
+struct RecognitionLanguage {
+    std::string_view code;
+    std::string_view display_name;
+
+    static RecognitionLanguage for_index(std::uint64_t index);
+    // The engine code back from a page's display name; unknown names are English.
+    static std::string_view code_for_name(std::string_view display_name);
+    bool operator==(const RecognitionLanguage&) const = default;
+};
+
+}  // namespace pagewell::model

@@ -1,0 +1,51 @@
+#include "media/pdf/deflate.hpp"
+
+#include <libdeflate.h>
+
+#include "mapped_buffer.hpp"
+
+#include <atomic>
+#include <memory>
+#include <new>
+
+namespace media::pdf {
+
+namespace {
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+std::atomic<PictureCompressor> installed{nullptr};
+
+}  // namespace
+
+std::vector<std::uint8_t> deflate_zlib(std::span<const std::uint8_t> bytes) {
+    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+        libdeflate_alloc_compressor(pdf_deflate_level));
+    if (!compressor) return {};
+    try {
+        // The bound is about as large as the input; the part of it that the stream does not
+        // reach is never touched.
+        MappedBuffer scratch(libdeflate_zlib_compress_bound(compressor.get(), bytes.size()));
+        if (scratch.data() == nullptr) return {};
+        std::size_t written = libdeflate_zlib_compress(compressor.get(), bytes.data(), bytes.size(),
+                                                       scratch.data(), scratch.size());
+        if (written == 0) return {};
+        return std::vector<std::uint8_t>(scratch.data(), scratch.data() + written);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+PictureCompressor picture_compressor() {
+    PictureCompressor compressor = installed.load();
+    return compressor != nullptr ? compressor : &deflate_zlib;
+}
+
+PictureCompressor install_picture_compressor(PictureCompressor compressor) {
+    PictureCompressor before = installed.exchange(compressor);
+    return before != nullptr ? before : &deflate_zlib;
+}
+
+}  // namespace media::pdf
