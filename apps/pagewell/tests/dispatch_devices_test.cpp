@@ -17,7 +17,7 @@ TEST_F(DeviceDispatchTest, NavigationNeedsASnapshotAndThenShowsEachScreen) {
         EXPECT_EQ(screen(), "loading") << message.index();
     }
     surface->snapshot = snapshot_of({queue_named("Studio")},
-                                    {job_with("Studio-4", "Studio", hp::job_state::Printed)});
+                                    {job_with("Studio-4", "Studio", hp::JobState::Printed)});
     struct Case {
         SurfaceMessage message;
         std::string shown;
@@ -90,8 +90,8 @@ TEST_F(DeviceDispatchTest, RequestCancelRemembersOnlyTheLatestJob) {
     surface->apply_message(msg::RequestCancelJob{"Studio-9"});
     EXPECT_EQ(surface->pending_cancel, "Studio-9");
 
-    surface->snapshot = snapshot_of({queue_named("Studio")}, {job_with("Studio-7", "Studio", hp::job_state::Waiting),
-                                                               job_with("Studio-9", "Studio", hp::job_state::Waiting)});
+    surface->snapshot = snapshot_of({queue_named("Studio")}, {job_with("Studio-7", "Studio", hp::JobState::Waiting),
+                                                               job_with("Studio-9", "Studio", hp::JobState::Waiting)});
     surface->apply_message(msg::ShowQueue{});
     EXPECT_EQ(screen(), "queue");
     // Only job 9 asks for confirmation.

@@ -15,8 +15,8 @@ protected:
     void SetUp() override {
         DispatchTest::SetUp();
         surface->snapshot = snapshot_of({queue_named("Studio")},
-                                        {job_with("Studio-7", "Studio", hp::job_state::Waiting),
-                                         job_with("Studio-9", "Studio", hp::job_state::Waiting)});
+                                        {job_with("Studio-7", "Studio", hp::JobState::Waiting),
+                                         job_with("Studio-9", "Studio", hp::JobState::Waiting)});
         surface->apply_message(msg::ShowQueue{});
         surface->apply_message(msg::RequestCancelJob{"Studio-7"});
         ASSERT_EQ(surface->pending_cancel, "Studio-7");
@@ -66,7 +66,7 @@ TEST_F(PendingCancel, StayingOnTheQueueKeepsIt) {
 }
 
 TEST_F(PendingCancel, ARefreshThatNoLongerListsTheJobForgetsIt) {
-    fake->set_jobs(std::vector<hp::PrintJob>{job_with("Studio-9", "Studio", hp::job_state::Waiting)});
+    fake->set_jobs(std::vector<hp::PrintJob>{job_with("Studio-9", "Studio", hp::JobState::Waiting)});
     surface->refresh_rx = start_refresh_thread();
     ASSERT_TRUE(finish_refresh());
     EXPECT_FALSE(surface->pending_cancel);

@@ -8,8 +8,8 @@
 #include "dispatch_fixture.hpp"
 #include "jobs/page_edit.hpp"
 #include "jobs/recognize.hpp"
-#include "jobs/spawn.hpp"
 #include "vask_ui/portal/pick.hpp"
+#include "vask_ui/thread/spawn.hpp"
 
 namespace pagewell::surface::testing {
 namespace {
@@ -22,16 +22,16 @@ class RefusedStart : public DispatchTest {
 protected:
     void SetUp() override {
         DispatchTest::SetUp();
-        jobs::install_thread_starter([this](std::string_view name, std::function<void()>) {
+        vask_ui::thread::install_starter([this](std::string_view name, std::function<void()>) {
             refused.emplace_back(name);
             return false;
         });
         surface->snapshot = snapshot_of({queue_named("Office_laser-2", true)},
-                                        {job_with("Office_laser-2-7", "Office_laser-2", hp::job_state::Waiting)},
+                                        {job_with("Office_laser-2-7", "Office_laser-2", hp::JobState::Waiting)},
                                         {{"scan:1", "Desk scanner"}});
     }
     void TearDown() override {
-        jobs::install_thread_starter(nullptr);
+        vask_ui::thread::install_starter(nullptr);
         DispatchTest::TearDown();
     }
     // Lets the surface take everything that is waiting.

@@ -1,15 +1,17 @@
 // A job whose work throws, whether a standard exception such as running out of memory or
-// anything else, answers with its own failure; the program goes on.
+// anything else, answers with its own failure; the program goes on. A job whose thread cannot
+// start answers nothing: its caller does.
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <new>
+#include <stdexcept>
 
 #include "jobs/refresh.hpp"
 #include "jobs/spawn.hpp"
 #include "jobs/start.hpp"
 #include "jobs_fixtures.hpp"
+#include "vask_ui/thread/spawn.hpp"
 
 namespace pagewell::jobs {
 namespace {
@@ -117,42 +119,103 @@ INSTANTIATE_TEST_SUITE_P(Exceptions, JobThatThrows, ::testing::Values(Throws::Ou
                              return info.param == Throws::OutOfMemory ? "BadAlloc" : "NonStandard";
                          });
 
-TEST(SpawnJob, WhatTheBodyThrowsReachesItsFailureAsText) {
-    struct Case {
-        const char* name;
-        std::function<void()> body;
-        std::string reason;
+// Jobs that the service cannot make throw: a start that is refused drops them as surely.
+struct MessageJob {
+    const char* name;
+    std::function<bool(MessageSender)> start;
+};
+
+std::vector<MessageJob> other_message_jobs() {
+    const auto page = std::make_shared<const std::vector<std::uint8_t>>(4 * 4 * 4, 7);
+    model::ScannedPage scanned;
+    scanned.rgba = page;
+    scanned.width = scanned.height = 4;
+    return {
+        {"save page",
+         [page](MessageSender s) { return start_save_scanned_file(std::move(s), "/tmp/x.png", page, kTexts); }},
+        {"save document",
+         [scanned](MessageSender s) {
+             return start_save_document(std::move(s), "/tmp/x.pdf", {scanned.clone()}, kTexts);
+         }},
+        {"page edit",
+         [scanned](MessageSender s) {
+             return start_page_edit(std::move(s), scanned.clone(),
+                                    EditRequest{model::PageEdit::Rotating, {}});
+         }},
+        {"recognition",
+         [page](MessageSender s) { return start_recognition(std::move(s), "English", page, page, 4, 4); }},
     };
-    const std::vector<Case> cases = {
-        {"out of memory", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
-        {"a standard error", [] { throw std::runtime_error("frame too large"); }, "frame too large"},
-        {"not an exception", [] { throw NotAnException{}; }, "an unknown failure"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto reported = std::make_shared<std::promise<std::string>>();
-        ASSERT_TRUE(spawn_job("vask-test-job", c.body,
-                              [reported](std::string_view why) { reported->set_value(std::string(why)); }));
-        auto future = reported->get_future();
-        ASSERT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        EXPECT_EQ(future.get(), c.reason);
-    }
 }
 
-TEST(SpawnJob, AFailureThatThrowsTooEndsTheThreadQuietly) {
-    auto reached = std::make_shared<std::promise<void>>();
-    ASSERT_TRUE(spawn_job(
-        "vask-test-job", [] { throw std::bad_alloc(); },
-        [reached](std::string_view) {
-            reached->set_value();
-            throw std::bad_alloc();
-        }));
-    auto future = reached->get_future();
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    // Had the second throw escaped, the process would have ended before this next job ran.
-    auto next = std::make_shared<std::promise<void>>();
-    ASSERT_TRUE(spawn_job("vask-test-job", [next] { next->set_value(); }, [](std::string_view) {}));
-    EXPECT_EQ(next->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+// Whether a refused start said so and dropped its job unrun, with every sender it held: nothing
+// arrives and the receiver hears that nothing ever will, so only the caller answers.
+template <typename T>
+bool refused_and_dropped(const std::function<bool(vask_ui::channel::Sender<T>)>& start) {
+    auto [tx, rx] = vask_ui::channel::make_channel<T>();
+    if (start(std::move(tx))) return false;
+    return std::holds_alternative<vask_ui::channel::Disconnected>(rx.try_receive());
+}
+
+class RefusedJobStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vask_ui::thread::install_starter([](std::string_view, std::function<void()>) { return false; });
+    }
+    void TearDown() override { vask_ui::thread::install_starter(nullptr); }
+};
+
+TEST_F(RefusedJobStart, EveryStartSaysSoAndLeavesTheAnswerToItsCaller) {
+    for (const ThrowingJob& job : throwing_jobs()) {
+        SCOPED_TRACE(job.name);
+        EXPECT_TRUE(refused_and_dropped(job.start));
+    }
+    for (const MessageJob& job : other_message_jobs()) {
+        SCOPED_TRACE(job.name);
+        EXPECT_TRUE(refused_and_dropped(job.start));
+    }
+    EXPECT_TRUE(
+        refused_and_dropped<model::DeviceSnapshot>([](RefreshSender s) { return start_refresh(std::move(s)); }));
+    EXPECT_TRUE(refused_and_dropped<std::optional<hp::PreviewImage>>(
+        [](PreviewSender s) { return start_print_preview(std::move(s), "/tmp/letter.pdf"); }));
+}
+
+using TextSender = vask_ui::channel::Sender<std::string>;
+
+void run_that_throws(TextSender, std::string) { throw std::runtime_error("it broke"); }
+void run_that_answers(TextSender sender, std::string input) { sender.send("done with " + input); }
+
+FailureAnswer<std::string> failure_naming(std::string input) {
+    return [input = std::move(input)](std::string_view why) { return input + " failed: " + std::string(why); };
+}
+
+class JobOnItsChannel : public ::testing::Test {
+protected:
+    // Starts `run` on "page 3". The failure answer is made from the same value that is moved into
+    // the job: both must see it whole.
+    bool start(void (*run)(TextSender, std::string)) {
+        std::string input = "page 3";
+        return spawn_job("vask-test-job",
+                         job(run, std::move(channel.first), failure_naming(input), std::move(input)));
+    }
+    std::optional<std::string> answer() { return wait_for(channel.second, std::chrono::seconds(20)); }
+
+    std::pair<TextSender, vask_ui::channel::Receiver<std::string>> channel =
+        vask_ui::channel::make_channel<std::string>();
+};
+
+TEST_F(JobOnItsChannel, WorkThatThrowsAnswersWithItsFailureAnswer) {
+    ASSERT_TRUE(start(run_that_throws));
+    EXPECT_EQ(answer(), "page 3 failed: it broke");
+}
+
+TEST_F(JobOnItsChannel, WorkThatSucceedsAnswersOnceWithItsResult) {
+    ASSERT_TRUE(start(run_that_answers));
+    EXPECT_EQ(answer(), "done with page 3");
+    // Then the job's two senders (its own and the failure answer's) go, and nothing more comes.
+    while (std::holds_alternative<vask_ui::channel::Empty>(channel.second.try_receive())) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(std::holds_alternative<vask_ui::channel::Disconnected>(channel.second.try_receive()));
 }
 
 }  // namespace

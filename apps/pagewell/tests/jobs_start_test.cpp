@@ -9,15 +9,16 @@
 #include <mutex>
 #include <set>
 
-#include "jobs/spawn.hpp"
 #include "jobs/start.hpp"
 #include "held_work.hpp"
 #include "jobs_fixtures.hpp"
+#include "vask_ui/thread/spawn.hpp"
 
 namespace pagewell::jobs {
 namespace {
 
 using namespace testing;
+using vask_ui::thread::system_name;
 
 // Holds every call to the print service until the test opens the gate.
 class GatedService : public hp::testing::FakeService {
@@ -111,7 +112,7 @@ TEST_F(StartHelpers, EachJobRunsOnItsOwnNamedThreadAndAnswersOnce) {
         service->close();
         auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
         ASSERT_TRUE(c.start(std::move(tx)));
-        EXPECT_TRUE(wait_for_thread(system_thread_name(c.name)));
+        EXPECT_TRUE(wait_for_thread(system_name(c.name)));
         service->open();
         EXPECT_TRUE(wait_for(rx).has_value());
         // The job dropped its sender when it ended, and sent nothing more.
@@ -126,7 +127,7 @@ TEST_F(StartHelpers, TheRefreshThread) {
     service->close();
     auto [tx, rx] = vask_ui::channel::make_channel<model::DeviceSnapshot>();
     ASSERT_TRUE(start_refresh(std::move(tx)));
-    EXPECT_TRUE(wait_for_thread(system_thread_name("vask-pagewell-refresh")));
+    EXPECT_TRUE(wait_for_thread(system_name("vask-pagewell-refresh")));
     service->open();
     EXPECT_TRUE(wait_for(rx).has_value());
 }
@@ -142,7 +143,7 @@ TEST(StartHelpersWithoutService, SaveEditAndRecognitionThreads) {
         pages[0].rgba = std::make_shared<std::vector<std::uint8_t>>(4 * 4 * 4, 7);
         pages[0].width = pages[0].height = 4;
         ASSERT_TRUE(start_save_document(std::move(tx), dir.path() / "scan.pdf", pages, kTexts));
-        EXPECT_TRUE(wait_for_thread(system_thread_name("vask-save-scanned-page")));
+        EXPECT_TRUE(wait_for_thread(system_name("vask-save-scanned-page")));
         held.release();
         auto message = wait_for(rx);
         ASSERT_TRUE(message.has_value());
@@ -156,7 +157,7 @@ TEST(StartHelpersWithoutService, SaveEditAndRecognitionThreads) {
         page.width = 4;
         page.height = 2;
         ASSERT_TRUE(start_page_edit(std::move(tx), page, jobs::EditRequest{model::PageEdit::Rotating, {}}));
-        EXPECT_TRUE(wait_for_thread(system_thread_name("vask-edit-scanned-page")));
+        EXPECT_TRUE(wait_for_thread(system_name("vask-edit-scanned-page")));
         held.release();
         auto message = wait_for(rx);
         ASSERT_TRUE(message.has_value());
@@ -169,7 +170,7 @@ TEST(StartHelpersWithoutService, SaveEditAndRecognitionThreads) {
         auto [tx, rx] = vask_ui::channel::make_channel<model::SurfaceMessage>();
         auto rgba = std::make_shared<std::vector<std::uint8_t>>(8 * 8 * 4, 255);
         ASSERT_TRUE(start_recognition(std::move(tx), "English", rgba, rgba, 8, 8));
-        EXPECT_TRUE(wait_for_thread(system_thread_name("vask-recognize-scanned-page")));
+        EXPECT_TRUE(wait_for_thread(system_name("vask-recognize-scanned-page")));
         std::ofstream{gate};
         EXPECT_TRUE(wait_for(rx).has_value());
     }

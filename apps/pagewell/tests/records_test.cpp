@@ -1,14 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "jobs/spawn.hpp"
 #include "model/message.hpp"
 #include "model/records.hpp"
-
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-#include <pthread.h>
 
 namespace pagewell::model {
 namespace {
@@ -78,31 +71,6 @@ TEST(RecognitionLanguage, ByIndexAndBackByName) {
         EXPECT_EQ(RecognitionLanguage::code_for_name(c.name), c.code);
     }
     EXPECT_EQ(RecognitionLanguage::code_for_name("german"), "eng");
-}
-
-TEST(SpawnNamed, LongNamesAreCutForTheSystemAndStillStart) {
-    EXPECT_EQ(jobs::system_thread_name("vask-recognize-scanned-page"), "vask-recognize-");
-    EXPECT_EQ(jobs::system_thread_name("vask-add-printer"), "vask-add-printe");
-    EXPECT_EQ(jobs::system_thread_name("short"), "short");
-    // A cut never splits a character: "é" is two bytes at positions 14 and 15.
-    EXPECT_EQ(jobs::system_thread_name("vask-abcdefghi\xc3\xa9z"), "vask-abcdefghi");
-
-    std::atomic<bool> ran{false};
-    std::string seen_name;
-    std::mutex m;
-    ASSERT_TRUE(jobs::spawn_named("vask-recognize-scanned-page", [&] {
-        char name[16] = {};
-        pthread_getname_np(pthread_self(), name, sizeof name);
-        {
-            std::lock_guard lock(m);
-            seen_name = name;
-        }
-        ran = true;
-    }));
-    for (int i = 0; i < 2000 && !ran; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(ran);
-    std::lock_guard lock(m);
-    EXPECT_EQ(seen_name, "vask-recognize-");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(SampleData, DashboardChangesTouchOnlyTheFirstQueueAndJob) {
 
     const model::DeviceSnapshot ready = dashboard_sample(PreviewScene::AllReady);
     EXPECT_EQ(ready.queues->front().state, hp::QueueState::Ready);
-    EXPECT_EQ(ready.jobs->front().state, hp::job_state::Printed);
+    EXPECT_EQ(ready.jobs->front().state, hp::JobState::Printed);
     EXPECT_EQ(ready.jobs->front().pages_done, 12u);
     EXPECT_EQ(ready.jobs->at(1), plain.jobs->at(1));
 
@@ -133,7 +133,7 @@ TEST(SampleData, DashboardChangesTouchOnlyTheFirstQueueAndJob) {
     EXPECT_FALSE(attention.queues->front().accepting);
     EXPECT_EQ(attention.queues->front().state, hp::QueueState::Paused);
     EXPECT_EQ(attention.queues->front().state_reasons, std::vector<std::string>{"media-empty-warning"});
-    EXPECT_EQ(attention.jobs->front().state, hp::job_state::NeedsAttention);
+    EXPECT_EQ(attention.jobs->front().state, hp::JobState::NeedsAttention);
     EXPECT_EQ(attention.jobs->front().state_reasons, std::vector<std::string>{"media-empty-warning"});
 
     const model::DeviceSnapshot failed = dashboard_sample(PreviewScene::ServiceError);

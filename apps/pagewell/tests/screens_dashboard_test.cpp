@@ -25,6 +25,7 @@ using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
 namespace msg = model::msg;
 namespace hp = hostops::printing;
+using enum hp::JobState;
 
 hp::PrintJob make_job(std::string id, hp::JobState state) {
     hp::PrintJob job;
@@ -85,20 +86,21 @@ TEST_F(DashboardScreen, StatusLineAndCurrentDocumentFollowTheJobs) {
         std::optional<std::string> heading;  // the current document's card
         std::string shown_title;             // the job the card shows
     };
-    model::DeviceSnapshot queues_failed = all_lists({make_job("a", 2)});
+    model::DeviceSnapshot queues_failed = all_lists({make_job("a", InProgress)});
     queues_failed.queues = std::unexpected(std::string("server down"));
-    model::DeviceSnapshot scanners_failed = all_lists({make_job("a", 1), make_job("b", 3)});
+    model::DeviceSnapshot scanners_failed = all_lists({make_job("a", Waiting), make_job("b", NeedsAttention)});
     scanners_failed.scanners = std::unexpected(std::string("no backend"));
     const std::vector<Case> cases = {
-        {"finished only", all_lists({make_job("a", 4), make_job("b", 5), make_job("c", 6)}), "Everything is ready",
-         std::nullopt, ""},
+        {"finished only", all_lists({make_job("a", Canceled), make_job("b", Failed), make_job("c", Printed)}),
+         "Everything is ready", std::nullopt, ""},
         {"no jobs", all_lists(), "Everything is ready", std::nullopt, ""},
-        {"one in state 0", all_lists({make_job("a", 6), make_job("b", 0)}), "One document is active", "Printing now",
-         "Report b"},
-        {"waiting", all_lists({make_job("a", 1)}), "One document is active", "Waiting to print", "Report a"},
-        {"in progress", all_lists({make_job("a", 2)}), "One document is active", "Printing now", "Report a"},
+        {"one in state 0", all_lists({make_job("a", Printed), make_job("b", hp::JobState{0})}),
+         "One document is active", "Printing now", "Report b"},
+        {"waiting", all_lists({make_job("a", Waiting)}), "One document is active", "Waiting to print", "Report a"},
+        {"in progress", all_lists({make_job("a", InProgress)}), "One document is active", "Printing now", "Report a"},
         {"attention first of three",
-         all_lists({make_job("a", 6), make_job("b", 3), make_job("c", 1), make_job("d", 2)}),
+         all_lists({make_job("a", Printed), make_job("b", NeedsAttention), make_job("c", Waiting),
+                    make_job("d", InProgress)}),
          "3 documents are active", "Needs attention", "Report b"},
         {"queues failed", queues_failed, "Some information needs refreshing", "Printing now", "Report a"},
         {"scanners failed", scanners_failed, "Some information needs refreshing", "Waiting to print", "Report a"},
@@ -137,7 +139,7 @@ TEST_F(DashboardScreen, FailedPartsLeaveOutTheirSections) {
         {"all failed", false, false, false, false, false, false, "Some device information couldn't be checked"},
     };
     for (const Case& c : cases) {
-        model::DeviceSnapshot snapshot = all_lists({make_job("a", 2), make_job("b", 6)});
+        model::DeviceSnapshot snapshot = all_lists({make_job("a", InProgress), make_job("b", Printed)});
         if (!c.queues_ok) snapshot.queues = std::unexpected(std::string("x"));
         if (!c.jobs_ok) snapshot.jobs = std::unexpected(std::string("x"));
         if (!c.scanners_ok) snapshot.scanners = std::unexpected(std::string("x"));
@@ -156,7 +158,7 @@ TEST_F(DashboardScreen, FailedPartsLeaveOutTheirSections) {
 }
 
 TEST_F(DashboardScreen, EmptyListsShowTheirOwnCards) {
-    model::DeviceSnapshot snapshot{std::vector<hp::PrintQueue>{}, std::vector<hp::PrintJob>{make_job("a", 4)},
+    model::DeviceSnapshot snapshot{std::vector<hp::PrintQueue>{}, std::vector<hp::PrintJob>{make_job("a", Canceled)},
                                    std::vector<hp::ScannerDevice>{}};
     BoxedWidget screen = build(snapshot);
     EXPECT_EQ(cards_titled(*screen, "No printers added").size(), 1u);
@@ -174,7 +176,7 @@ TEST_F(DashboardScreen, EmptyListsShowTheirOwnCards) {
     EXPECT_EQ(screen_column(*build(with_scanner)).children().size(), 9u);
 
     model::DeviceSnapshot printed = snapshot;
-    printed.jobs->push_back(make_job("b", 6));
+    printed.jobs->push_back(make_job("b", Printed));
     EXPECT_TRUE(has_text(*build(printed), "Review what printed and quickly print a retained job again."));
 }
 
@@ -198,7 +200,7 @@ TEST_F(DashboardScreen, CurrentDocumentShowsItsPageAndProgress) {
         {std::nullopt, 5, 1, 5, 0.0},
     };
     for (const Case& c : cases) {
-        hp::PrintJob job = make_job("a", 2);
+        hp::PrintJob job = make_job("a", InProgress);
         job.pages_done = c.done;
         job.pages_total = c.total;
         BoxedWidget screen = build(all_lists({job}));
@@ -285,7 +287,8 @@ TEST_F(DashboardScreen, TilesFollowTheQueueOrder) {
 }
 
 TEST_F(DashboardScreen, EveryControlPostsItsMessage) {
-    model::DeviceSnapshot snapshot = all_lists({make_job("Studio_printer-7", 6), make_job("Studio_printer-9", 1)});
+    model::DeviceSnapshot snapshot =
+        all_lists({make_job("Studio_printer-7", Printed), make_job("Studio_printer-9", Waiting)});
     snapshot.queues = std::vector<hp::PrintQueue>{};
     snapshot.scanners = std::vector<hp::ScannerDevice>{{"escl:1", "Desk scanner"}, {"escl:2", "Other"}};
     model::DeviceSnapshot failed = snapshot;

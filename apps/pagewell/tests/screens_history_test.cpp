@@ -17,6 +17,7 @@ using model::SurfaceMessage;
 using vask_ui::widget::page_preview::PagePreview;
 namespace msg = model::msg;
 namespace hp = hostops::printing;
+using enum hp::JobState;
 
 hp::PrintJob finished_job(std::string id, hp::JobState state, std::optional<std::uint32_t> pages = std::nullopt) {
     hp::PrintJob job;
@@ -45,7 +46,9 @@ protected:
 
 TEST_F(HistoryScreen, OnlyFinishedJobsWithTheirOutcome) {
     std::vector<hp::PrintJob> jobs;
-    for (hp::JobState state : {0, 1, 2, 3, 4, 5, 6, 9}) jobs.push_back(finished_job("Q-" + std::to_string(state), state));
+    for (int state : {0, 1, 2, 3, 4, 5, 6, 9}) {
+        jobs.push_back(finished_job("Q-" + std::to_string(state), static_cast<hp::JobState>(state)));
+    }
     BoxedWidget screen = history_view(snapshot_of(jobs), *channel.tx);
     const std::vector<Button*> buttons = print_again_buttons(*screen);
     ASSERT_EQ(buttons.size(), 3u);
@@ -77,7 +80,8 @@ TEST_F(HistoryScreen, PageTextAndTileByTheTotal) {
         {std::nullopt, "Page count unavailable", 1},
     };
     for (const Case& c : cases) {
-        BoxedWidget screen = history_view(snapshot_of({finished_job("Studio_printer-42", 6, c.total)}), *channel.tx);
+        BoxedWidget screen =
+            history_view(snapshot_of({finished_job("Studio_printer-42", Printed, c.total)}), *channel.tx);
         EXPECT_TRUE(has_text(*screen, c.page_text + ", sent to Studio printer, today")) << c.page_text;
         const auto tiles = find_all<PagePreview>(*screen);
         ASSERT_EQ(tiles.size(), 1u);
@@ -90,8 +94,8 @@ TEST_F(HistoryScreen, PageTextAndTileByTheTotal) {
 TEST_F(HistoryScreen, ShowsTheFirst50FinishedJobs) {
     std::vector<hp::PrintJob> jobs;
     for (int i = 0; i < 60; ++i) {
-        jobs.push_back(finished_job("Q-active-" + std::to_string(i), 2));
-        jobs.push_back(finished_job("Q-" + std::to_string(i), 6));
+        jobs.push_back(finished_job("Q-active-" + std::to_string(i), InProgress));
+        jobs.push_back(finished_job("Q-" + std::to_string(i), Printed));
     }
     BoxedWidget screen = history_view(snapshot_of(jobs), *channel.tx);
     const std::vector<Button*> buttons = print_again_buttons(*screen);
@@ -115,7 +119,7 @@ TEST_F(HistoryScreen, FailedJobsShowTheProblemAboveTheEmptyCard) {
 }
 
 TEST_F(HistoryScreen, PrintAgainIsAPrimaryRetryOfThatJob) {
-    hp::PrintJob job = finished_job("Studio_printer-42", 5, 3);
+    hp::PrintJob job = finished_job("Studio_printer-42", Failed, 3);
     job.title = "Quarterly report.pdf";
     BoxedWidget screen = history_view(snapshot_of({job}), *channel.tx);
     EXPECT_EQ(cards_titled(*screen, "Quarterly report.pdf").size(), 1u);

@@ -23,6 +23,7 @@ using vask_ui::widget::page_preview::PagePreview;
 using vask_ui::widget::progress_bar::ProgressBar;
 namespace msg = model::msg;
 namespace hp = hostops::printing;
+using enum hp::JobState;
 
 hp::PrintJob make_job(std::string id, hp::JobState state) {
     hp::PrintJob job;
@@ -59,26 +60,26 @@ TEST_F(QueueScreen, EachStateHasItsLabelAndItsControls) {
         std::vector<std::string> controls;
     };
     const std::vector<Case> cases = {
-        {1, "Waiting", {"Cancel"}},
-        {2, "In progress", {"Cancel"}},
-        {3, "Needs attention", {"Try again", "Cancel"}},
-        {4, "Canceled", {"Try again"}},
-        {5, "Could not print", {"Try again", "Cancel"}},
-        {6, "Printed", {}},
-        {0, "In progress", {"Cancel"}},
-        {9, "In progress", {"Cancel"}},
+        {Waiting, "Waiting", {"Cancel"}},
+        {InProgress, "In progress", {"Cancel"}},
+        {NeedsAttention, "Needs attention", {"Try again", "Cancel"}},
+        {Canceled, "Canceled", {"Try again"}},
+        {Failed, "Could not print", {"Try again", "Cancel"}},
+        {Printed, "Printed", {}},
+        {hp::JobState{0}, "In progress", {"Cancel"}},
+        {hp::JobState{9}, "In progress", {"Cancel"}},
     };
     for (const Case& c : cases) {
         BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-42", c.state)}));
-        EXPECT_TRUE(has_text(*screen, c.label)) << int{c.state};
+        EXPECT_TRUE(has_text(*screen, c.label)) << static_cast<int>(c.state);
         std::vector<std::string> labels;
         for (Button* button : card_buttons(*screen)) labels.push_back(button->label());
-        EXPECT_EQ(labels, c.controls) << int{c.state};
+        EXPECT_EQ(labels, c.controls) << static_cast<int>(c.state);
     }
 }
 
 TEST_F(QueueScreen, ControlsPostTheirMessagesWithTheJobsId) {
-    BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-42", 5)}));
+    BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-42", Failed)}));
     Button* retry = button_labelled(*screen, "Try again");
     Button* cancel = button_labelled(*screen, "Cancel");
     ASSERT_NE(retry, nullptr);
@@ -91,8 +92,9 @@ TEST_F(QueueScreen, ControlsPostTheirMessagesWithTheJobsId) {
 }
 
 TEST_F(QueueScreen, PendingCancelTurnsThatJobsCancelIntoConfirmation) {
-    BoxedWidget screen = build(snapshot_of({make_job("Studio_printer-41", 2), make_job("Studio_printer-42", 1)}),
-                               "Studio_printer-42");
+    BoxedWidget screen =
+        build(snapshot_of({make_job("Studio_printer-41", InProgress), make_job("Studio_printer-42", Waiting)}),
+              "Studio_printer-42");
     const std::vector<Button*> buttons = card_buttons(*screen);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0]->label(), "Cancel");
@@ -118,10 +120,11 @@ TEST_F(QueueScreen, APendingCancelThatNoCardCanConfirmDoesNotWarn) {
         model::DeviceSnapshot snapshot;
     };
     std::vector<hp::PrintJob> many;
-    for (int i = 0; i < 30; ++i) many.push_back(make_job("Studio_printer-" + std::to_string(i), 1));
+    for (int i = 0; i < 30; ++i) many.push_back(make_job("Studio_printer-" + std::to_string(i), Waiting));
     const std::vector<Case> cases = {
-        {"the job has left the list", snapshot_of({make_job("Studio_printer-41", 2)})},
-        {"the job has printed", snapshot_of({make_job("Studio_printer-7", 6), make_job("Studio_printer-41", 2)})},
+        {"the job has left the list", snapshot_of({make_job("Studio_printer-41", InProgress)})},
+        {"the job has printed",
+         snapshot_of({make_job("Studio_printer-7", Printed), make_job("Studio_printer-41", InProgress)})},
         {"the job is past the cards shown", snapshot_of(many)},
         {"the documents could not be checked",
          model::DeviceSnapshot{std::vector<hp::PrintQueue>{}, std::unexpected("down"),
@@ -140,7 +143,7 @@ TEST_F(QueueScreen, APendingCancelThatNoCardCanConfirmDoesNotWarn) {
 
 TEST_F(QueueScreen, ShowsTheFirst24Jobs) {
     std::vector<hp::PrintJob> jobs;
-    for (int i = 0; i < 30; ++i) jobs.push_back(make_job("Studio_printer-" + std::to_string(i), 1));
+    for (int i = 0; i < 30; ++i) jobs.push_back(make_job("Studio_printer-" + std::to_string(i), Waiting));
     BoxedWidget screen = build(snapshot_of(jobs));
     const auto grids = find_all<vask_ui::widget::card::CardGrid>(*screen);
     ASSERT_EQ(grids.size(), 1u);
@@ -180,7 +183,7 @@ TEST_F(QueueScreen, BannersStandInOrderAboveTheList) {
     EXPECT_TRUE(has_text(*pieces[4], "Print jobs couldn't be checked"));
     EXPECT_TRUE(has_text(*pieces[6], "Nothing waiting"));
 
-    BoxedWidget confirming = build(snapshot_of({make_job("Studio_printer-1", 1)}), "Studio_printer-1",
+    BoxedWidget confirming = build(snapshot_of({make_job("Studio_printer-1", Waiting)}), "Studio_printer-1",
                                    model::Notice{"Printed", "All done.", true});
     pieces = screen_column(*confirming).children();
     ASSERT_EQ(pieces.size(), 7u);  // header, gap, notice, gap, warning, gap, cards
@@ -210,7 +213,7 @@ TEST_F(QueueScreen, PageTileAndProgressFollowTheCounts) {
         {3, std::nullopt, 1, 1},
     };
     for (const Case& c : cases) {
-        hp::PrintJob job = make_job("Studio_printer-42", 2);
+        hp::PrintJob job = make_job("Studio_printer-42", InProgress);
         job.pages_done = c.done;
         job.pages_total = c.total;
         BoxedWidget screen = build(snapshot_of({job}));
@@ -233,7 +236,7 @@ TEST_F(QueueScreen, PageTileAndProgressFollowTheCounts) {
 
 TEST_F(QueueScreen, APrintedJobsBarIsFullWithOrWithoutPageCounts) {
     for (const auto total : {std::optional<std::uint32_t>(), std::optional<std::uint32_t>(3)}) {
-        hp::PrintJob job = make_job("Studio_printer-42", 6);
+        hp::PrintJob job = make_job("Studio_printer-42", Printed);
         job.pages_total = total;
         BoxedWidget screen = build(snapshot_of({job}));
         const auto bars = find_all<ProgressBar>(*screen);
@@ -243,7 +246,7 @@ TEST_F(QueueScreen, APrintedJobsBarIsFullWithOrWithoutPageCounts) {
 }
 
 TEST_F(QueueScreen, CardTitleAndDestination) {
-    hp::PrintJob job = make_job("Front__desk-printer-7", 1);
+    hp::PrintJob job = make_job("Front__desk-printer-7", Waiting);
     job.queue = "Front__desk-printer";
     job.title = "Boarding pass";
     BoxedWidget screen = build(snapshot_of({job}));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "screens/text_excerpt.hpp"
+#include "screens/unicode_text.hpp"
 
 namespace pagewell::screens {
 namespace {
@@ -44,6 +45,30 @@ TEST(TextExcerpt, BlankMeansOnlyUnicodeWhiteSpace) {
         {"\xFF", false},    // a malformed byte is not white space
     };
     for (const Case& c : cases) EXPECT_EQ(is_blank(c.text), c.blank) << c.text;
+}
+
+// A name that is not well-formed UTF-8 is never shown as it stands, so the check must refuse
+// every malformed form and accept every well-formed one, the replacement character included.
+TEST(Utf8Check, AcceptsWellFormedTextOnly) {
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"", true},
+        {"Report.pdf", true},
+        {"R\xC3\xA9sum\xC3\xA9.pdf", true},
+        {"\xEF\xBF\xBD", true},              // U+FFFD written out is a character like any other
+        {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF, the last one
+        {"\x80", false},                     // a continuation byte alone
+        {"\xC0\xAF", false},                 // overlong "/"
+        {"\xE0\x80\xAF", false},             // overlong in three bytes
+        {"\xED\xA0\x80", false},             // a surrogate
+        {"\xF4\x90\x80\x80", false},         // past U+10FFFF
+        {"cut\xE2\x82", false},              // cut short at the end
+        {"\xE2\x82x", false},                // cut short in the middle
+    };
+    for (const Case& c : cases) EXPECT_EQ(valid_utf8(c.text), c.valid) << ::testing::PrintToString(c.text);
 }
 
 }  // namespace

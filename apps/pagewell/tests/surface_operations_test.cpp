@@ -178,9 +178,10 @@ class OperationOnSurfaceTest : public DispatchTest {
 protected:
     void SetUp() override {
         DispatchTest::SetUp();
-        surface->snapshot = testing::snapshot_of({testing::queue_named("Office_laser-2", true)},
-                                                 {testing::job_with("Office_laser-2-5", "Office_laser-2", 2)},
-                                                 {{"scan:1", "Desk scanner"}});
+        surface->snapshot = testing::snapshot_of(
+            {testing::queue_named("Office_laser-2", true)},
+            {testing::job_with("Office_laser-2-5", "Office_laser-2", hostops::printing::JobState::InProgress)},
+            {{"scan:1", "Desk scanner"}});
         surface->show_main_screen();
     }
     vask_ui::widget::HandledOrFailure invoke(std::uint8_t kind, const std::string& payload) {

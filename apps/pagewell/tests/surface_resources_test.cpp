@@ -71,7 +71,7 @@ protected:
 
     DeviceSnapshot full() {
         return testing::snapshot_of({testing::queue_named("Studio_printer", true), testing::queue_named("Office")},
-                                    {testing::job_with("Studio_printer-4", "Studio_printer", 2)},
+                                    {testing::job_with("Studio_printer-4", "Studio_printer", hp::JobState::InProgress)},
                                     {{"escl:desk", "Desk scanner"}});
     }
 };
@@ -228,7 +228,7 @@ TEST(ItemResources, NameThatCannotBeWrittenAsJsonLosesOnlyItsActions) {
     EXPECT_EQ(printer.id, "pagewell.printer.426164ff");
     EXPECT_TRUE(printer.actions.empty());
 
-    hp::PrintJob job = testing::job_with("Bad\xff-1", "Bad\xff", 2);
+    hp::PrintJob job = testing::job_with("Bad\xff-1", "Bad\xff", hp::JobState::InProgress);
     const std::vector<SeenAction> actions = actions_of(job_resource(job));
     ASSERT_EQ(actions.size(), 1u) << "the queue action carries no name";
     EXPECT_EQ(actions[0].name, "open-queue");
@@ -236,9 +236,10 @@ TEST(ItemResources, NameThatCannotBeWrittenAsJsonLosesOnlyItsActions) {
 
 TEST(ItemResources, EveryActionReadsBackAsTheOperationItOffers) {
     Pagewell surface = Pagewell::for_scene(model::PreviewScene::Empty);
-    surface.snapshot = testing::snapshot_of({testing::queue_named("Studio_printer")},
-                                            {testing::job_with("Studio_printer-3", "Studio_printer", 3)},
-                                            {{"escl:desk", "Desk scanner"}});
+    surface.snapshot = testing::snapshot_of(
+        {testing::queue_named("Studio_printer")},
+        {testing::job_with("Studio_printer-3", "Studio_printer", hp::JobState::NeedsAttention)},
+        {{"escl:desk", "Desk scanner"}});
     std::vector<std::pair<const Resource*, const ActionSpec*>> all;
     const std::vector<Resource> tree = surface.resources();
     for (const ActionSpec& a : tree.front().actions) all.push_back({&tree.front(), &a});

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "jobs/spawn.hpp"
+#include "vask_ui/thread/spawn.hpp"
 
 namespace pagewell::jobs {
 
@@ -27,24 +27,10 @@ public:
     // answer, as a call that never returns would.
     static DeadlineCall start(std::string_view thread_name, std::function<T()> work) {
         auto state = std::make_shared<State>();
-        const bool started = spawn_named(thread_name, [state, work = std::move(work)] {
-            std::optional<T> answer;
-            try {
-                answer.emplace(work());
-            } catch (...) {
-                answer.reset();
-            }
-            {
-                std::lock_guard lock(state->mutex);
-                state->answer = std::move(answer);
-                state->done = true;
-            }
-            state->arrived.notify_all();
-        });
-        if (!started) {
-            std::lock_guard lock(state->mutex);
-            state->done = true;
-        }
+        const bool started = vask_ui::thread::spawn_job(
+            thread_name, {[state, work = std::move(work)] { state->finish(work()); },
+                          [state](std::string_view) { state->finish(std::nullopt); }});
+        if (!started) state->finish(std::nullopt);
         return DeadlineCall(std::move(state));
     }
 
@@ -68,6 +54,15 @@ private:
         std::condition_variable arrived;
         std::optional<T> answer;
         bool done = false;
+
+        void finish(std::optional<T> given) {
+            {
+                std::lock_guard lock(mutex);
+                answer = std::move(given);
+                done = true;
+            }
+            arrived.notify_all();
+        }
     };
     explicit DeadlineCall(std::shared_ptr<State> state) : state_(std::move(state)) {}
     std::shared_ptr<State> state_;

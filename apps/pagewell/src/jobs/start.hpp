@@ -1,14 +1,13 @@
 #pragma once
 
-// Starting each background job on its own named, detached thread. Every start answers whether
-// the thread started; when it did not, the job and everything it was given are dropped, no
-// answer will come, and the caller must report the job's failure itself. A job that throws
-// answers with its failure instead (spawn_job).
+// Starting each background job on its own named, detached thread (spawn_job). Every start
+// answers whether the thread started; when it did not, the job and everything it was given are
+// dropped, no answer will come, and the caller must report the job's failure itself. A job that
+// throws answers with its failure instead.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "jobs/notice_jobs.hpp"
@@ -17,22 +16,6 @@
 #include "model/records.hpp"
 
 namespace pagewell::jobs {
-
-namespace thread_name {
-inline constexpr std::string_view add_printer = "vask-add-printer";
-inline constexpr std::string_view set_default = "vask-default-printer";
-inline constexpr std::string_view set_enabled = "vask-toggle-printer";
-inline constexpr std::string_view cancel_job = "vask-cancel-print-job";
-inline constexpr std::string_view retry_job = "vask-retry-print-job";
-inline constexpr std::string_view print_document = "vask-print-document";
-inline constexpr std::string_view save_scanned_file = "vask-save-scanned-page";
-inline constexpr std::string_view discovery = "vask-printer-discovery";
-inline constexpr std::string_view scan = "vask-scan-document";
-inline constexpr std::string_view recognition = "vask-recognize-scanned-page";
-inline constexpr std::string_view print_preview = "vask-print-preview";
-inline constexpr std::string_view refresh = "vask-pagewell-refresh";
-inline constexpr std::string_view page_edit = "vask-edit-scanned-page";
-}  // namespace thread_name
 
 using RefreshSender = vask_ui::channel::Sender<model::DeviceSnapshot>;
 

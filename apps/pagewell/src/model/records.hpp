@@ -2,6 +2,8 @@
 
 // Small records that the surface, the screens and the jobs share.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -80,5 +82,46 @@ struct RecognitionLanguage {
     static std::string_view code_for_name(std::string_view display_name);
     bool operator==(const RecognitionLanguage&) const = default;
 };
+
+// One segment of a scan setting: the text it shows and what choosing it means. The screen shows
+// the labels of a table in order, and the segment index picks the value.
+template <class Value>
+struct ScanOption {
+    std::string_view label;
+    Value value;
+};
+
+inline constexpr std::array<ScanOption<std::uint16_t>, 3> kResolutionOptions{{
+    {"150 dpi", 150},
+    {"300 dpi", 300},
+    {"600 dpi", 600},
+}};
+inline constexpr std::array<ScanOption<ColorMode>, 3> kColorOptions{{
+    {"Color", ColorMode::Color},
+    {"Grayscale", ColorMode::Grayscale},
+    {"Text", ColorMode::Text},
+}};
+inline constexpr std::array<ScanOption<PaperSource>, 3> kSourceOptions{{
+    {"Flatbed", PaperSource::Flatbed},
+    {"Feeder", PaperSource::Feeder},
+    {"Two-sided", PaperSource::TwoSided},
+}};
+// Each language is offered under its own name; pages record it under its English one.
+inline constexpr std::array<ScanOption<RecognitionLanguage>, 4> kLanguageOptions{{
+    {"English", {"eng", "English"}},
+    {"Deutsch", {"deu", "German"}},
+    {"Français", {"fra", "French"}},
+    {"Español", {"spa", "Spanish"}},
+}};
+// The resolution a new surface starts with, and the one an unknown index falls back to.
+inline constexpr std::size_t kDefaultResolutionIndex = 1;
+
+// The value a segment index stands for; an index the table does not hold (the segment cells take
+// any number) falls back to the table's entry at fallback_index.
+template <class Value, std::size_t N>
+constexpr const Value& option_value(const std::array<ScanOption<Value>, N>& options, std::uint64_t index,
+                                    std::size_t fallback_index = 0) {
+    return options[index < N ? static_cast<std::size_t>(index) : fallback_index].value;
+}
 
 }  // namespace pagewell::model

@@ -27,8 +27,8 @@ namespace {
 BoxedWidget scan_scene(const DeviceSnapshot& sample, std::optional<ScannedPage> page, const Sender<SurfaceMessage>& tx) {
     const std::optional<std::string> scanner = std::string("scanner0");
     const std::size_t page_count = page ? 1 : 0;
-    return screens::scan_view(sample, scanner, LocalState<std::uint64_t>(1), LocalState<std::uint64_t>(0),
-                              LocalState<std::uint64_t>(0), LocalState<std::uint64_t>(0),
+    return screens::scan_view(sample, scanner, LocalState<std::uint64_t>(model::kDefaultResolutionIndex),
+                              LocalState<std::uint64_t>(0), LocalState<std::uint64_t>(0), LocalState<std::uint64_t>(0),
                               LocalState<CropSelection>(CropSelection{0.0, 0.0, 1.0, 1.0}), page, 0, page_count,
                               false, std::nullopt, tx);
 }

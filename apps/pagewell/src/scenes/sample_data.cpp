@@ -38,9 +38,9 @@ model::DeviceSnapshot sample_data() {
 
     std::vector<hp::PrintJob> jobs;
     jobs.push_back(sample_job("Studio_printer-42", "today", "Travel itinerary.pdf", 8, 12, 1240000,
-                              hp::job_state::InProgress));
+                              hp::JobState::InProgress));
     jobs.push_back(sample_job("Studio_printer-41", "yesterday", "Shipping labels.pdf", 2, 2, 440000,
-                              hp::job_state::Printed));
+                              hp::JobState::Printed));
 
     return model::DeviceSnapshot{std::vector<hp::PrintQueue>{std::move(queue)}, std::move(jobs),
                                  std::vector<hp::ScannerDevice>{{"scanner0", "Studio scanner"}}};
@@ -54,7 +54,7 @@ model::DeviceSnapshot dashboard_sample(PreviewScene scene) {
         case PreviewScene::AllReady:
             if (queue) queue->state = hp::QueueState::Ready;
             if (job) {
-                job->state = hp::job_state::Printed;
+                job->state = hp::JobState::Printed;
                 job->pages_done = job->pages_total;
             }
             break;
@@ -65,7 +65,7 @@ model::DeviceSnapshot dashboard_sample(PreviewScene scene) {
                 queue->state_reasons = {"media-empty-warning"};
             }
             if (job) {
-                job->state = hp::job_state::NeedsAttention;
+                job->state = hp::JobState::NeedsAttention;
                 job->state_reasons = {"media-empty-warning"};
             }
             break;

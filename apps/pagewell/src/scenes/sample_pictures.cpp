@@ -54,7 +54,7 @@ bool between(std::uint32_t value, std::uint32_t first, std::uint32_t last) { ret
 
 // The first rule that applies decides the colour.
 Rgba scanned_colour(std::uint32_t x, std::uint32_t y) {
-    if (x < kEdge || x >= scanned_picture_width - kEdge || y < kEdge || y >= scanned_picture_height - kEdge)
+    if (x < kEdge || x >= kScannedPictureWidth - kEdge || y < kEdge || y >= kScannedPictureHeight - kEdge)
         return kScanEdge;
     if (between(y, 328, 365) && between(x, 30, 289)) return kTotalBox;
     if (between(y, 38, 53) && between(x, 34, 237)) return kInk;
@@ -69,18 +69,18 @@ Rgba scanned_colour(std::uint32_t x, std::uint32_t y) {
 }  // namespace
 
 model::PreviewReady sample_print_picture() {
-    Canvas canvas(print_picture_width, print_picture_height, kPaper);
+    Canvas canvas(kPrintPictureWidth, kPrintPictureHeight, kPaper);
     canvas.fill(24, 28, 295, 87, kHeadingBand);
     for (std::uint32_t k = 0; k < kBarWidths.size(); ++k) {
         canvas.fill(28, 126 + 38 * k, 27 + kBarWidths[k], 132 + 38 * k, kTextBar);
     }
-    return model::PreviewReady{std::move(canvas).share(), print_picture_width, print_picture_height};
+    return model::PreviewReady{std::move(canvas).share(), kPrintPictureWidth, kPrintPictureHeight};
 }
 
 model::ScannedPage sample_scanned_page() {
-    Canvas canvas(scanned_picture_width, scanned_picture_height, kScanPaper);
-    for (std::uint32_t y = 0; y < scanned_picture_height; ++y) {
-        for (std::uint32_t x = 0; x < scanned_picture_width; ++x) canvas.set(x, y, scanned_colour(x, y));
+    Canvas canvas(kScannedPictureWidth, kScannedPictureHeight, kScanPaper);
+    for (std::uint32_t y = 0; y < kScannedPictureHeight; ++y) {
+        for (std::uint32_t x = 0; x < kScannedPictureWidth; ++x) canvas.set(x, y, scanned_colour(x, y));
     }
     model::ScannedPage page;
     page.status = "Recognized 8 words.";
@@ -88,8 +88,8 @@ model::ScannedPage sample_scanned_page() {
     page.text = "Travel receipt\nCoffee and breakfast  \u20ac12.40\nMonday, 7 September";
     page.encoded = std::make_shared<const std::vector<std::uint8_t>>();
     page.rgba = std::move(canvas).share();
-    page.width = scanned_picture_width;
-    page.height = scanned_picture_height;
+    page.width = kScannedPictureWidth;
+    page.height = kScannedPictureHeight;
     return page;
 }
 

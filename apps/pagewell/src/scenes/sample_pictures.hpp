@@ -9,10 +9,10 @@
 
 namespace pagewell::scenes {
 
-inline constexpr std::uint32_t print_picture_width = 320;
-inline constexpr std::uint32_t print_picture_height = 420;
-inline constexpr std::uint32_t scanned_picture_width = 320;
-inline constexpr std::uint32_t scanned_picture_height = 440;
+inline constexpr std::uint32_t kPrintPictureWidth = 320;
+inline constexpr std::uint32_t kPrintPictureHeight = 420;
+inline constexpr std::uint32_t kScannedPictureWidth = 320;
+inline constexpr std::uint32_t kScannedPictureHeight = 440;
 
 // A document page: a coloured heading band above six lines of text.
 model::PreviewReady sample_print_picture();

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "screens/headers.hpp"
+#include "screens/icons.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/column.hpp"
@@ -16,26 +18,16 @@
 namespace pagewell::screens {
 
 using model::DiscoveredPrinter;
-using vask_ui::widget::card::Card;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::icon::IconWidget;
-using vask_ui::widget::progress_bar::ProgressBar;
-using vask_ui::widget::row::Row;
-using vask_ui::widget::scrollable::Scrollable;
-namespace msg = model::msg;
 
 namespace {
 
-constexpr std::uint8_t kAddIcon = 18;
-constexpr std::uint8_t kPrinterIcon = 5;
 constexpr float kPrinterIconSize = 34.0f;
-constexpr std::uint32_t kAccentStyle = 1;
 
 BoxedWidget printer_card(const DiscoveredPrinter& printer, const MessageSender& sender) {
-    BoxedWidget add = primary_icon_button("pagewell.discover.add." + printer.name, "Add", kAddIcon, sender,
+    BoxedWidget add = primary_icon_button("pagewell.discover.add." + printer.name, "Add", icon::kAdd, sender,
                                           msg::AddPrinter{printer});
     Row row = Row()
-                  .push(IconWidget(kPrinterIcon, kPrinterIconSize, kAccentStyle))
+                  .push(IconWidget(icon::kPrinter, kPrinterIconSize, icon::kAccentStyle))
                   .push(Column().push(body_text("Ready to add")).push(secondary_text(printer.location.value_or("Nearby"))));
     row.spacing = 12.0;
     return std::make_unique<Card>(
@@ -72,9 +64,7 @@ BoxedWidget add_printer_view(const std::optional<DiscoveryResult>& result, const
             screen = std::move(screen).push(printer_card(printer, sender)).push(gap(12));
         }
     }
-    screen.stretch = 1;
-    screen.inset = screen_inset;
-    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), page_width_wide);
+    return scrolling_page(std::move(screen), page_width_wide);
 }
 
 }  // namespace pagewell::screens

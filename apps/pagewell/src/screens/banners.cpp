@@ -2,18 +2,16 @@
 
 #include <memory>
 
+#include "screens/icons.hpp"
 #include "screens/texts.hpp"
 #include "screens/unicode_text.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/builders.hpp"
 
 namespace pagewell::screens {
 
-using vask_ui::widget::banner::Banner;
-
 namespace {
-
-constexpr std::uint8_t kRetryIcon = 76;
 
 std::string problem_title(const std::vector<std::string>& areas) {
     if (areas.size() == 1) {
@@ -48,7 +46,7 @@ std::optional<BoxedWidget> service_problem_banner(const std::vector<std::string>
     if (areas.empty()) return std::nullopt;
     const std::string body = "Pagewell couldn't get " + joined_with_or(areas) +
                              " right now. Your saved devices and documents have not been removed.";
-    BoxedWidget retry = icon_button("pagewell.service.retry", "Try again", kRetryIcon, sender, model::msg::Refresh{});
+    BoxedWidget retry = icon_button("pagewell.service.retry", "Try again", icon::kAgain, sender, msg::Refresh{});
     return std::make_unique<vask_ui::widget::card::Card>(
         vask_ui::widget::surface_card(problem_title(areas), std::move(retry), body_text(body)));
 }

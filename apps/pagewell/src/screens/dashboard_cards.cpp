@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "screens/icons.hpp"
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "surface/card/dashboard_card.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/container.hpp"
@@ -16,18 +18,10 @@
 
 namespace pagewell::screens {
 
-using vask_ui::widget::column::Column;
-using vask_ui::widget::container::Container;
-using vask_ui::widget::icon::IconWidget;
-using vask_ui::widget::row::Row;
-namespace msg = model::msg;
-
 namespace {
 
 constexpr float kCardTitleSize = 18.0f;
-constexpr std::uint8_t kPrinterIcon = 5;
 constexpr float kPrinterIconSize = 34.0f;
-constexpr std::uint8_t kOpenIcon = 39;
 
 // Supplies that report no level say nothing about how much is left.
 std::optional<std::uint8_t> lowest_supply(const model::PrintQueue& queue) {
@@ -67,12 +61,12 @@ BoxedWidget printer_tile(const model::PrintQueue& queue, const MessageSender& se
                   .push(secondary_text(queue.is_default ? "Preferred printer" : "Available to your apps"));
     details.stretch = 1;
 
-    Row body = Row().push(IconWidget(kPrinterIcon, kPrinterIconSize, 0))
+    Row body = Row().push(IconWidget(icon::kPrinter, kPrinterIconSize, icon::kTextStyle))
                    .push(expanding(std::make_unique<Column>(std::move(details))));
     body.wrap = 1;
     body.spacing = 14.0;
 
-    BoxedWidget open = icon_button("pagewell.device.open." + queue.name, "Open", kOpenIcon, sender,
+    BoxedWidget open = icon_button("pagewell.device.open." + queue.name, "Open", icon::kOpen, sender,
                                    msg::ShowPrinter{queue.name});
     return dashboard_card(display_name(queue.name), std::make_unique<Row>(std::move(body)), std::move(open));
 }

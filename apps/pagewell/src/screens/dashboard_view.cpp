@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +9,12 @@
 #include "screens/banners.hpp"
 #include "screens/buttons.hpp"
 #include "screens/dashboard_cards.hpp"
+#include "screens/icons.hpp"
+#include "screens/job_cards.hpp"
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/column.hpp"
@@ -25,17 +27,8 @@
 
 namespace pagewell::screens {
 
+using hostops::printing::JobState;
 using model::PrintJob;
-using vask_ui::widget::card::Card;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::container::Container;
-using vask_ui::widget::icon::IconWidget;
-using vask_ui::widget::page_preview::PagePreview;
-using vask_ui::widget::progress_bar::ProgressBar;
-using vask_ui::widget::row::Row;
-using vask_ui::widget::scrollable::Scrollable;
-namespace job_state = hostops::printing::job_state;
-namespace msg = model::msg;
 
 namespace {
 
@@ -43,14 +36,7 @@ constexpr float kTitleSize = 28.0f;
 constexpr float kJobTitleSize = 17.0f;
 constexpr float kSectionTitleSize = 19.0f;
 constexpr float kJobDetailsMinWidth = 260.0f;
-constexpr std::uint8_t kAddPrinterIcon = 18;
-constexpr std::uint8_t kPrintIcon = 5;
-constexpr std::uint8_t kRefreshIcon = 76;
-constexpr std::uint8_t kFindPrinterIcon = 19;
-constexpr std::uint8_t kScanIcon = 28;
 constexpr float kScanIconSize = 30.0f;
-constexpr std::uint8_t kSeeAllIcon = 60;
-constexpr std::uint8_t kCheckDevicesIcon = 70;
 
 std::vector<const PrintJob*> active_jobs(const model::DeviceSnapshot& snapshot) {
     std::vector<const PrintJob*> active;
@@ -70,29 +56,17 @@ std::string status_line(const model::DeviceSnapshot& snapshot, std::size_t activ
 
 std::string current_heading(const PrintJob& job) {
     switch (job.state) {
-        case job_state::Waiting: return "Waiting to print";
-        case job_state::NeedsAttention: return "Needs attention";
+        case JobState::Waiting: return "Waiting to print";
+        case JobState::NeedsAttention: return "Needs attention";
         default: return "Printing now";
     }
-}
-
-// Which page is on the printer: one past the pages done, never beyond the document.
-PagePreview current_page_tile(const PrintJob& job) {
-    const std::uint32_t count = job.pages_total ? std::max<std::uint32_t>(*job.pages_total, 1) : 1;
-    std::uint32_t current = 1;
-    if (job.pages_done) {
-        const std::uint32_t done = *job.pages_done;
-        const std::uint32_t next = done == std::numeric_limits<std::uint32_t>::max() ? done : done + 1;
-        current = std::min(next, count);
-    }
-    return PagePreview("Current document", current, count);
 }
 
 BoxedWidget header(const std::string& status, const MessageSender& sender) {
     Column titles = Column().push(heading_text("Pagewell", kTitleSize)).push(secondary_text(status));
     Row actions = Row()
-                      .push(icon_button("pagewell.add", "Add printer", kAddPrinterIcon, sender, msg::FindPrinters{}))
-                      .push(primary_icon_button("pagewell.print", "Print a document", kPrintIcon, sender,
+                      .push(icon_button("pagewell.add", "Add printer", icon::kAdd, sender, msg::FindPrinters{}))
+                      .push(primary_icon_button("pagewell.print", "Print a document", icon::kPrinter, sender,
                                                 msg::ChooseDocument{}));
     Column head = Column().push(std::move(titles)).push(gap(14)).push(std::move(actions));
     return std::make_unique<Column>(std::move(head));
@@ -112,7 +86,7 @@ BoxedWidget current_document_card(const PrintJob& job, const MessageSender& send
     details_box.expand = 1;
     details_box.fit_content = 0;
 
-    Row body = Row().push(current_page_tile(job)).push(std::move(details_box));
+    Row body = Row().push(printing_page_tile("Current document", job)).push(std::move(details_box));
     body.wrap = 1;
     body.spacing = 16.0;
 
@@ -128,12 +102,12 @@ Column printers_section(Column page, const std::vector<model::PrintQueue>& queue
     Column heading = Column()
                          .push(heading_text("Your printers", kSectionTitleSize))
                          .push(gap(8))
-                         .push(icon_button("pagewell.refresh", "Refresh", kRefreshIcon, sender, msg::Refresh{}));
+                         .push(icon_button("pagewell.refresh", "Refresh", icon::kAgain, sender, msg::Refresh{}));
     page = std::move(page).push(std::move(heading)).push(gap(10));
     if (queues.empty()) {
         return std::move(page).push(vask_ui::widget::surface_card(
             std::string_view("No printers added"),
-            icon_button("pagewell.discover.empty", "Find a printer", kFindPrinterIcon, sender, msg::FindPrinters{}),
+            icon_button("pagewell.discover.empty", "Find a printer", icon::kFindPrinter, sender, msg::FindPrinters{}),
             body_text("You can still scan documents below. Add a printer whenever you need one.")));
     }
     Column tiles;
@@ -155,17 +129,17 @@ BoxedWidget help_cards(const model::DeviceSnapshot& snapshot, const MessageSende
     cards.stretch = 1;
     if (snapshot.jobs) {
         const bool any_printed = std::ranges::any_of(
-            *snapshot.jobs, [](const PrintJob& job) { return job.state == job_state::Printed; });
+            *snapshot.jobs, [](const PrintJob& job) { return job.state == JobState::Printed; });
         BoxedWidget recent = dashboard_card(
             "Recent documents",
             body_text(any_printed ? "Review what printed and quickly print a retained job again."
                                   : "Completed documents will appear here."),
-            icon_button("pagewell.history.open", "See all", kSeeAllIcon, sender, msg::ShowHistory{}));
+            icon_button("pagewell.history.open", "See all", icon::kSeeAll, sender, msg::ShowHistory{}));
         cards = std::move(cards).push(plain_box(std::move(recent))).push(gap(14));
     }
     BoxedWidget help = dashboard_card(
         "Device help", body_text("Plain-language checks for connections, paper, supplies, and scanners."),
-        icon_button("pagewell.diagnostics.open", "Check devices", kCheckDevicesIcon, sender, msg::ShowDiagnostics{}));
+        icon_button("pagewell.diagnostics.open", "Check devices", icon::kCheckDevices, sender, msg::ShowDiagnostics{}));
     cards = std::move(cards).push(plain_box(std::move(help)));
     return std::make_unique<Column>(std::move(cards));
 }
@@ -187,19 +161,16 @@ BoxedWidget dashboard_view(const model::DeviceSnapshot& snapshot, const MessageS
     if (snapshot.queues) page = printers_section(std::move(page), *snapshot.queues, sender);
     if (snapshot.scanners && !snapshot.scanners->empty()) {
         Row body = Row()
-                       .push(IconWidget(kScanIcon, kScanIconSize, 0))
+                       .push(IconWidget(icon::kScan, kScanIconSize, icon::kTextStyle))
                        .push(body_text(snapshot.scanners->front().name + " is ready"));
         body.wrap = 1;
         body.spacing = 14.0;
         page = std::move(page).push(gap(18)).push(dashboard_card(
             "Scan a document", std::make_unique<Row>(std::move(body)),
-            primary_icon_button("pagewell.scan.open", "Start scanning", kScanIcon, sender, msg::OpenScan{})));
+            primary_icon_button("pagewell.scan.open", "Start scanning", icon::kScan, sender, msg::OpenScan{})));
     }
     page = std::move(page).push(gap(18)).push(help_cards(snapshot, sender));
-    page.stretch = 1;
-    page.inset = screen_inset;
-
-    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(page))), page_width_wide);
+    return scrolling_page(std::move(page), page_width_wide);
 }
 
 }  // namespace pagewell::screens

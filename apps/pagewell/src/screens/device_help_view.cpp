@@ -10,6 +10,7 @@
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/column.hpp"
@@ -19,11 +20,6 @@
 namespace pagewell::screens {
 
 using model::PrintQueue;
-using vask_ui::widget::card::Card;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::container::Container;
-using vask_ui::widget::scrollable::Scrollable;
-namespace msg = model::msg;
 
 namespace {
 
@@ -92,12 +88,12 @@ BoxedWidget printer_card(const PrintQueue& queue, const MessageSender& sender) {
                                                  ? "The printer answered the latest status check."
                                                  : "Live details are unavailable. The printer may be asleep or "
                                                    "disconnected."));
-    const std::size_t conditions = std::min(queue.state_reasons.size(), help_condition_limit);
+    const std::size_t conditions = std::min(queue.state_reasons.size(), kHelpConditionLimit);
     for (std::size_t i = 0; i < conditions; ++i) {
         column = std::move(column).push(gap(8)).push(body_text(condition_advice(queue.state_reasons[i])));
     }
     if (queue.supplies) {
-        const std::size_t looked_at = std::min(queue.supplies->size(), help_supply_limit);
+        const std::size_t looked_at = std::min(queue.supplies->size(), kHelpSupplyLimit);
         for (std::size_t i = 0; i < looked_at; ++i) {
             const hostops::printing::SupplyLevel& supply = (*queue.supplies)[i];
             if (!supply.level) continue;
@@ -153,9 +149,7 @@ BoxedWidget device_help_view(const model::DeviceSnapshot& snapshot, const Messag
         screen = std::move(screen).push(capped(printer_card(queue, sender))).push(gap(12));
     }
     screen = std::move(screen).push(capped(scanner_card(scanner_count, sender))).push(gap(12));
-    screen.stretch = 1;
-    screen.inset = screen_inset;
-    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), page_width_narrow);
+    return scrolling_page(std::move(screen), page_width_narrow);
 }
 
 }  // namespace pagewell::screens

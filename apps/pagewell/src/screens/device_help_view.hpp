@@ -11,8 +11,8 @@
 namespace pagewell::screens {
 
 // At most this many condition keywords are read per printer, and this many supplies looked at.
-inline constexpr std::size_t help_condition_limit = 3;
-inline constexpr std::size_t help_supply_limit = 6;
+inline constexpr std::size_t kHelpConditionLimit = 3;
+inline constexpr std::size_t kHelpSupplyLimit = 6;
 
 // One sentence of advice for a condition keyword that the print service reports.
 std::string condition_advice(std::string_view keyword);

@@ -2,20 +2,17 @@
 
 #include <memory>
 
+#include "screens/icons.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/container.hpp"
 #include "vask_ui/widget/row.hpp"
 
 namespace pagewell::screens {
 
-using vask_ui::widget::column::Column;
-using vask_ui::widget::container::Container;
-using vask_ui::widget::row::Row;
-
 namespace {
-constexpr std::uint8_t kBackIcon = 38;
 constexpr float kGapUnderBack = 14.0f;
 constexpr float kTitleBlockMinWidth = 220.0f;
 constexpr float kHeaderButtonsWidth = 300.0f;
@@ -23,16 +20,16 @@ constexpr float kHeaderButtonsWidth = 300.0f;
 
 BoxedWidget page_header(std::string_view title, std::string_view subtitle, const MessageSender& sender) {
     Column header = Column()
-                        .push(icon_button("pagewell.back", "Pagewell", kBackIcon, sender, model::msg::ShowDashboard{}))
+                        .push(icon_button("pagewell.back", "Pagewell", icon::kBack, sender, msg::ShowDashboard{}))
                         .push(gap(kGapUnderBack))
-                        .push(heading_text(title, screen_title_size))
+                        .push(heading_text(title, kScreenTitleSize))
                         .push(secondary_text(subtitle));
     return std::make_unique<Column>(std::move(header));
 }
 
 BoxedWidget app_header(std::string_view subtitle) {
     Container title_block = Container().with_child(
-        Column().push(heading_text("Pagewell", screen_title_size)).push(secondary_text(subtitle)));
+        Column().push(heading_text("Pagewell", kScreenTitleSize)).push(secondary_text(subtitle)));
     title_block.min_width = kTitleBlockMinWidth;
     title_block.expand = 1;
 

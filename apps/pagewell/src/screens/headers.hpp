@@ -10,7 +10,7 @@
 
 namespace pagewell::screens {
 
-inline constexpr float screen_title_size = 28.0f;
+inline constexpr float kScreenTitleSize = 28.0f;
 
 // The back button to the dashboard over the screen's title and subtitle.
 BoxedWidget page_header(std::string_view title, std::string_view subtitle, const MessageSender& sender);

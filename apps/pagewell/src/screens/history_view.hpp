@@ -13,7 +13,7 @@
 namespace pagewell::screens {
 
 // At most this many finished documents are shown, the first of the list.
-inline constexpr std::size_t history_job_limit = 50;
+inline constexpr std::size_t kHistoryJobLimit = 50;
 
 // The history's word for how a finished job ended.
 std::string history_outcome_label(hostops::printing::JobState state);

@@ -4,19 +4,15 @@
 #include <memory>
 
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/container.hpp"
 #include "vask_ui/widget/progress_bar.hpp"
 #include "vask_ui/widget/row.hpp"
+#include "vask_ui/widget/scrollable.hpp"
 #include "vask_ui/widget/spacer.hpp"
 
 namespace pagewell::screens {
-
-using vask_ui::widget::column::Column;
-using vask_ui::widget::container::Container;
-using vask_ui::widget::progress_bar::ProgressBar;
-using vask_ui::widget::row::Row;
-using vask_ui::widget::spacer::Spacer;
 
 namespace {
 constexpr float kSupplyBarGap = 6.0f;
@@ -37,6 +33,12 @@ BoxedWidget page_frame(BoxedWidget child, float max_width) {
     frame.spacing = 0.0;
     frame.stretch = 1;
     return std::make_unique<Row>(std::move(frame));
+}
+
+BoxedWidget scrolling_page(Column screen, float max_width) {
+    screen.stretch = 1;
+    screen.inset = kScreenInset;
+    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), max_width);
 }
 
 BoxedWidget expanding(BoxedWidget child) {

@@ -8,10 +8,12 @@
 #include "screens/banners.hpp"
 #include "screens/buttons.hpp"
 #include "screens/headers.hpp"
+#include "screens/icons.hpp"
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/print_parts.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/column.hpp"
@@ -29,27 +31,17 @@
 
 namespace pagewell::screens {
 
-using vask_ui::widget::LocalState;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::container::Container;
 using vask_ui::widget::divider::Divider;
 using vask_ui::widget::dropdown::Dropdown;
-using vask_ui::widget::icon::IconWidget;
 using vask_ui::widget::image::Image;
 using vask_ui::widget::number_input::NumberInput;
-using vask_ui::widget::progress_bar::ProgressBar;
-using vask_ui::widget::row::Row;
-using vask_ui::widget::scrollable::Scrollable;
-using vask_ui::widget::spacer::Spacer;
 using vask_ui::widget::toggle::Toggle;
-namespace msg = model::msg;
 
 namespace {
 
 constexpr float kPreviewWidth = 180.0f;
 constexpr float kPictureHeight = 220.0f;
 constexpr float kPlaceholderHeight = 138.0f;
-constexpr std::uint8_t kUnavailableIcon = 23;
 constexpr float kUnavailableIconSize = 42.0f;
 constexpr float kCardMinWidth = 260.0f;
 
@@ -76,7 +68,7 @@ BoxedWidget preview_box(const model::PrintPreview& preview, const std::string& n
                     kPlaceholderHeight);
             } else {
                 Column column = Column()
-                                    .push(IconWidget(kUnavailableIcon, kUnavailableIconSize, 1))
+                                    .push(IconWidget(icon::kUnavailable, kUnavailableIconSize, icon::kAccentStyle))
                                     .push(gap(10))
                                     .push(body_text("Preview unavailable"))
                                     .push(secondary_text("The original document is unchanged."));
@@ -178,7 +170,7 @@ BoxedWidget print_document_view(const std::expected<std::vector<hostops::printin
                       .push(gap(8))
                       .push(std::move(footer));
     page.stretch = 1;
-    page.inset = screen_inset;
+    page.inset = kScreenInset;
 
     return page_frame(std::make_unique<Column>(std::move(page)), page_width_wide);
 }

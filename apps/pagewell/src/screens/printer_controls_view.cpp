@@ -4,9 +4,11 @@
 #include <string>
 
 #include "screens/headers.hpp"
+#include "screens/icons.hpp"
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/column.hpp"
@@ -17,16 +19,9 @@
 namespace pagewell::screens {
 
 using hostops::printing::QueueState;
-using vask_ui::widget::card::Card;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::icon::IconWidget;
-using vask_ui::widget::row::Row;
-using vask_ui::widget::scrollable::Scrollable;
-namespace msg = model::msg;
 
 namespace {
 
-constexpr std::uint8_t kPrinterIcon = 5;
 constexpr float kPrinterIconSize = 52.0f;
 constexpr float kStatusSize = 21.0f;
 
@@ -60,7 +55,7 @@ BoxedWidget supplies_part(const model::PrintQueue& queue) {
 
 Row status_row(const model::PrintQueue& queue) {
     Row row = Row()
-                  .push(IconWidget(kPrinterIcon, kPrinterIconSize, 0))
+                  .push(IconWidget(icon::kPrinter, kPrinterIconSize, icon::kTextStyle))
                   .push(Column()
                             .push(heading_text(printer_status_label(queue), kStatusSize))
                             .push(secondary_text(queue.is_default ? "Preferred printer" : "Available to your apps")));
@@ -84,9 +79,7 @@ BoxedWidget printer_controls_view(const model::PrintQueue& queue, const MessageS
                         .push(gap(16))
                         .push(vask_ui::widget::surface_card(std::string("Printer controls"),
                                                             std::make_unique<Row>(control_buttons(queue, sender))));
-    screen.stretch = 1;
-    screen.inset = screen_inset;
-    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), page_width_narrow);
+    return scrolling_page(std::move(screen), page_width_narrow);
 }
 
 }  // namespace pagewell::screens

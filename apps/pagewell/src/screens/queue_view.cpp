@@ -1,15 +1,16 @@
 #include "screens/queue_view.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <vector>
 
 #include "screens/banners.hpp"
 #include "screens/headers.hpp"
+#include "screens/job_cards.hpp"
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card_grid.hpp"
@@ -23,30 +24,16 @@ namespace pagewell::screens {
 
 using hostops::printing::JobState;
 using model::PrintJob;
-using vask_ui::widget::banner::Banner;
-using vask_ui::widget::card::Card;
-using vask_ui::widget::card::CardGrid;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::page_preview::PagePreview;
-using vask_ui::widget::progress_bar::ProgressBar;
-using vask_ui::widget::row::Row;
-using vask_ui::widget::scrollable::Scrollable;
-namespace job_state = hostops::printing::job_state;
-namespace msg = model::msg;
 
 namespace {
 
 constexpr double kCardColumnWidth = 330.0;
 
-bool offers_retry(JobState state) {
-    return state == job_state::NeedsAttention || state == job_state::Canceled || state == job_state::Failed;
-}
-
-bool offers_cancel(JobState state) { return state != job_state::Canceled && state != job_state::Printed; }
+bool offers_cancel(JobState state) { return state != JobState::Canceled && state != JobState::Printed; }
 
 Row job_buttons(const PrintJob& job, const MessageSender& sender, const std::optional<std::string>& pending_cancel) {
     Row row;
-    if (offers_retry(job.state)) {
+    if (job_offers_retry(job.state)) {
         row = std::move(row).push(action_button("pagewell.job.retry", "Try again", sender, msg::RetryJob{job.id}));
     }
     if (offers_cancel(job.state)) {
@@ -61,18 +48,6 @@ Row job_buttons(const PrintJob& job, const MessageSender& sender, const std::opt
     return row;
 }
 
-// The page being printed: one past the pages done, within the document.
-PagePreview page_tile(const PrintJob& job) {
-    const std::uint32_t count = job.pages_total ? std::max<std::uint32_t>(*job.pages_total, 1) : 1;
-    std::uint32_t current = 1;
-    if (job.pages_done) {
-        const std::uint32_t next =
-            *job.pages_done == std::numeric_limits<std::uint32_t>::max() ? *job.pages_done : *job.pages_done + 1;
-        current = std::min(next, count);
-    }
-    return PagePreview("Queued document", current, count);
-}
-
 BoxedWidget job_card(const PrintJob& job, const MessageSender& sender,
                      const std::optional<std::string>& pending_cancel) {
     const std::optional<std::uint8_t> percent = job.progress_percent();
@@ -85,20 +60,23 @@ BoxedWidget job_card(const PrintJob& job, const MessageSender& sender,
                          .push(gap(10))
                          .push(job_buttons(job, sender, pending_cancel));
     details.stretch = 1;
-    Row body = Row().push(page_tile(job)).push(expanding(std::make_unique<Column>(std::move(details))));
-    body.spacing = 16.0;
-    return std::make_unique<Card>(vask_ui::widget::surface_card(job_title(job), std::make_unique<Row>(std::move(body))));
+    return titled_job_card(job, printing_page_tile("Queued document", job),
+                           std::make_unique<Column>(std::move(details)));
 }
 
 }  // namespace
 
+bool job_offers_retry(JobState state) {
+    return state == JobState::NeedsAttention || state == JobState::Canceled || state == JobState::Failed;
+}
+
 std::string queue_state_label(JobState state) {
     switch (state) {
-        case job_state::Waiting: return "Waiting";
-        case job_state::NeedsAttention: return "Needs attention";
-        case job_state::Canceled: return "Canceled";
-        case job_state::Failed: return "Could not print";
-        case job_state::Printed: return "Printed";
+        case JobState::Waiting: return "Waiting";
+        case JobState::NeedsAttention: return "Needs attention";
+        case JobState::Canceled: return "Canceled";
+        case JobState::Failed: return "Could not print";
+        case JobState::Printed: return "Printed";
         default: return "In progress";
     }
 }
@@ -106,7 +84,7 @@ std::string queue_state_label(JobState state) {
 bool asks_to_confirm(const model::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel) {
     // The warning goes with a card that offers "Confirm cancel", never on its own.
     if (!pending_cancel || !snapshot.jobs) return false;
-    const std::size_t shown = std::min(snapshot.jobs->size(), queue_job_limit);
+    const std::size_t shown = std::min(snapshot.jobs->size(), kQueueJobLimit);
     return std::any_of(snapshot.jobs->begin(), snapshot.jobs->begin() + static_cast<std::ptrdiff_t>(shown),
                        [&](const PrintJob& job) { return job.id == *pending_cancel && offers_cancel(job.state); });
 }
@@ -126,7 +104,7 @@ BoxedWidget queue_view(const model::DeviceSnapshot& snapshot, const MessageSende
 
     if (snapshot.jobs && !snapshot.jobs->empty()) {
         std::vector<BoxedWidget> cards;
-        const std::size_t shown = std::min(snapshot.jobs->size(), queue_job_limit);
+        const std::size_t shown = std::min(snapshot.jobs->size(), kQueueJobLimit);
         for (std::size_t i = 0; i < shown; ++i) cards.push_back(job_card((*snapshot.jobs)[i], sender, pending_cancel));
         CardGrid grid(std::move(cards));
         grid.min_column_width = kCardColumnWidth;
@@ -135,10 +113,7 @@ BoxedWidget queue_view(const model::DeviceSnapshot& snapshot, const MessageSende
         screen = std::move(screen).push(vask_ui::widget::surface_card(
             std::string("Nothing waiting"), body_text("New documents will appear here as soon as an app sends them.")));
     }
-    screen.stretch = 1;
-    screen.inset = screen_inset;
-
-    return page_frame(std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen))), page_width_narrow);
+    return scrolling_page(std::move(screen), page_width_narrow);
 }
 
 }  // namespace pagewell::screens

@@ -12,7 +12,11 @@
 namespace pagewell::screens {
 
 // At most this many documents are shown, the first of the list.
-inline constexpr std::size_t queue_job_limit = 24;
+inline constexpr std::size_t kQueueJobLimit = 24;
+
+// Whether a document in this state can be tried again: it needs attention, was canceled or
+// could not print. The job's resource offers "retry" by the same rule.
+bool job_offers_retry(hostops::printing::JobState state);
 
 // The queue screen's word for a job's state.
 std::string queue_state_label(hostops::printing::JobState state);

@@ -8,6 +8,7 @@
 #include "screens/layout.hpp"
 #include "screens/scan_modes.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/row.hpp"
@@ -16,11 +17,7 @@
 
 namespace pagewell::screens {
 
-using vask_ui::widget::LocalState;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::row::Row;
 using vask_ui::widget::toggle_group::ToggleGroup;
-namespace msg = model::msg;
 
 namespace {
 
@@ -38,13 +35,6 @@ struct Setting {
 std::string pages_captured(std::size_t page_count) {
     if (page_count == 0) return "No pages captured yet";
     return std::to_string(page_count) + " pages captured — new scans will be added";
-}
-
-Column card_column() {
-    Column column;
-    column.stretch = 1;
-    column.fill_width = 1;
-    return column;
 }
 
 Column scanner_column(const CaptureInputs& inputs, const MessageSender& sender) {
@@ -70,6 +60,13 @@ Column scanner_column(const CaptureInputs& inputs, const MessageSender& sender) 
     return column;
 }
 
+template <class Value, std::size_t N>
+std::vector<std::string> labels_of(const std::array<model::ScanOption<Value>, N>& options) {
+    std::vector<std::string> labels;
+    for (const auto& option : options) labels.emplace_back(option.label);
+    return labels;
+}
+
 // The cell is read once here; later choices go straight into the cell without a rebuild.
 ToggleGroup segmented_control(const Setting& setting) {
     ToggleGroup group = ToggleGroup(setting.segments, setting.cell.get()).with_id(setting.control_id);
@@ -80,13 +77,13 @@ ToggleGroup segmented_control(const Setting& setting) {
 Column settings_column(const CaptureInputs& inputs) {
     const std::array<Setting, 4> settings{{
         {"Quality", "pagewell.scan.resolution", "pagewell.scan.resolution.select",
-         {"150 dpi", "300 dpi", "600 dpi"}, inputs.resolution_index},
-        {"Appearance", "pagewell.scan.color", "pagewell.scan.color.select", {"Color", "Grayscale", "Text"},
+         labels_of(model::kResolutionOptions), inputs.resolution_index},
+        {"Appearance", "pagewell.scan.color", "pagewell.scan.color.select", labels_of(model::kColorOptions),
          inputs.color_index},
-        {"Paper source", "pagewell.scan.source", "pagewell.scan.source.select", {"Flatbed", "Feeder", "Two-sided"},
+        {"Paper source", "pagewell.scan.source", "pagewell.scan.source.select", labels_of(model::kSourceOptions),
          inputs.source_index},
         {"Text language", "pagewell.scan.language", "pagewell.scan.language.select",
-         {"English", "Deutsch", "Français", "Español"}, inputs.language_index},
+         labels_of(model::kLanguageOptions), inputs.language_index},
     }};
     Column column = card_column();
     for (std::size_t i = 0; i < settings.size(); ++i) {

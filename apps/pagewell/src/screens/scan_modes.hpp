@@ -36,6 +36,9 @@ struct ReviewInputs {
     std::size_t page_count;
 };
 
+// The column inside one of the scan screen's cards: as wide as the card, taking its height.
+vask_ui::widget::column::Column card_column();
+
 vask_ui::widget::column::Column push_capture_content(vask_ui::widget::column::Column screen,
                                                      const CaptureInputs& inputs, const MessageSender& sender);
 vask_ui::widget::column::Column push_review_content(vask_ui::widget::column::Column screen,

@@ -5,6 +5,7 @@
 #include "screens/scan_modes.hpp"
 #include "screens/text_excerpt.hpp"
 #include "screens/texts.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/container.hpp"
@@ -13,12 +14,7 @@
 
 namespace pagewell::screens {
 
-using vask_ui::widget::card::Card;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::container::Container;
 using vask_ui::widget::image_crop::ImageCropEditor;
-using vask_ui::widget::row::Row;
-namespace msg = model::msg;
 
 namespace {
 
@@ -27,13 +23,6 @@ constexpr float kEditorHeight = 360.0f;
 constexpr float kPageHeadingSize = 20.0f;
 constexpr float kToolsHeadingSize = 16.0f;
 constexpr std::size_t kExcerptCharacters = 320;
-
-Column card_column() {
-    Column column;
-    column.stretch = 1;
-    column.fill_width = 1;
-    return column;
-}
 
 // A box of the review row: at least `kBoxMinWidth` wide, sharing what the row has left.
 BoxedWidget review_box(BoxedWidget child, std::optional<float> height) {

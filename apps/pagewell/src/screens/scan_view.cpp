@@ -6,13 +6,18 @@
 #include "screens/headers.hpp"
 #include "screens/layout.hpp"
 #include "screens/scan_modes.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/scrollable.hpp"
 
 namespace pagewell::screens {
 
-using vask_ui::widget::column::Column;
-using vask_ui::widget::scrollable::Scrollable;
+Column card_column() {
+    Column column;
+    column.stretch = 1;
+    column.fill_width = 1;
+    return column;
+}
 
 BoxedWidget scan_view(const model::DeviceSnapshot& snapshot, const std::optional<std::string>& chosen_scanner,
                       const vask_ui::widget::LocalState<std::uint64_t>& resolution_index,
@@ -41,7 +46,7 @@ BoxedWidget scan_view(const model::DeviceSnapshot& snapshot, const std::optional
                                       message_tx);
     }
     screen.stretch = 1;
-    screen.inset = screen_inset;
+    screen.inset = kScreenInset;
     // No page frame: the scan screen uses the whole width, and the scroll view is its root.
     return std::make_unique<Scrollable>(Scrollable().with_child(std::move(screen)));
 }

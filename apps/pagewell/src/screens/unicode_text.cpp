@@ -18,7 +18,7 @@ std::string printable_text(std::string_view text) {
     while (at < text.size()) {
         char32_t code = 0;
         const std::size_t length = decode_at(text, at, code);
-        if (is_hidden_control(code)) shown += replacement_character;
+        if (is_hidden_control(code)) shown += kReplacementCharacter;
         else shown.append(text.substr(at, length));
         at += length;
     }
@@ -54,6 +54,17 @@ std::size_t decode_at(std::string_view text, std::size_t at, char32_t& code) {
     if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 1;
     code = value;
     return length;
+}
+
+bool valid_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t code = 0;
+        const std::size_t length = decode_at(text, at, code);
+        // Only ASCII stands alone when the text is well formed.
+        if (length == 1 && static_cast<unsigned char>(text[at]) >= 0x80) return false;
+        at += length;
+    }
+    return true;
 }
 
 }  // namespace pagewell::screens

@@ -12,7 +12,7 @@ namespace pagewell::screens {
 bool is_white_space(char32_t code);
 
 // U+FFFD in UTF-8: what stands in for a character that is not shown.
-inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 // A C0 or C1 control (U+0000 to U+001F, U+007F to U+009F), or a character that embeds,
 // overrides or isolates a direction of writing (U+202A to U+202E, U+2066 to U+2069): what a
@@ -26,5 +26,9 @@ std::string printable_text(std::string_view text);
 // The length of the UTF-8 sequence at `at` and its code point in `code`. A byte that does not
 // start a well-formed sequence stands alone and decodes to U+FFFD, which is not white space.
 std::size_t decode_at(std::string_view text, std::size_t at, char32_t& code);
+
+// True when every byte belongs to a well-formed sequence: no overlong forms, no surrogates,
+// nothing past U+10FFFF.
+bool valid_utf8(std::string_view text);
 
 }  // namespace pagewell::screens

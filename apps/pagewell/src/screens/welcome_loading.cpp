@@ -3,17 +3,13 @@
 #include <memory>
 
 #include "screens/blocks.hpp"
+#include "screens/widget_names.hpp"
 #include "vask_ui/widget/card.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/progress_bar.hpp"
 #include "vask_ui/widget/row.hpp"
 
 namespace pagewell::screens {
-
-using vask_ui::widget::card::Card;
-using vask_ui::widget::column::Column;
-using vask_ui::widget::progress_bar::ProgressBar;
-using vask_ui::widget::row::Row;
 
 namespace {
 
@@ -32,7 +28,7 @@ BoxedWidget loading_view() {
                         .push(app_header("Checking printers and documents"))
                         .push(gap(32))
                         .push(card("Getting things ready", std::make_unique<Column>(std::move(body))));
-    screen.inset = screen_inset;
+    screen.inset = kScreenInset;
     return std::make_unique<Column>(std::move(screen));
 }
 
@@ -54,7 +50,7 @@ BoxedWidget welcome_view() {
             .push(card("Already have a document?",
                        body_text("Open it and choose Print, or drop it here to preview pages and finishing options "
                                  "before anything is sent.")));
-    screen.inset = screen_inset;
+    screen.inset = kScreenInset;
     return std::make_unique<Column>(std::move(screen));
 }
 

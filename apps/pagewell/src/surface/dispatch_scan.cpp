@@ -12,10 +12,9 @@ namespace {
 
 ScanSettings settings_for(std::uint64_t resolution, std::uint64_t color, std::uint64_t source) {
     ScanSettings settings;
-    settings.dpi = resolution == 0 ? 150 : resolution == 2 ? 600 : 300;
-    settings.color_mode = color == 1 ? ColorMode::Grayscale : color == 2 ? ColorMode::Text : ColorMode::Color;
-    settings.paper_source =
-        source == 1 ? PaperSource::Feeder : source == 2 ? PaperSource::TwoSided : PaperSource::Flatbed;
+    settings.dpi = model::option_value(model::kResolutionOptions, resolution, model::kDefaultResolutionIndex);
+    settings.color_mode = model::option_value(model::kColorOptions, color);
+    settings.paper_source = model::option_value(model::kSourceOptions, source);
     return settings;
 }
 

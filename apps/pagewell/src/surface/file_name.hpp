@@ -10,9 +10,6 @@ namespace pagewell::surface {
 // The path's file name when its bytes are valid UTF-8; people see it in notices.
 std::optional<std::string> utf8_file_name(const std::filesystem::path& path);
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool valid_utf8(std::string_view bytes);
-
 // The path with ".{extension}" appended when its file name has no dot other than a leading one.
 std::filesystem::path with_default_extension(std::filesystem::path path, std::string_view extension);
 

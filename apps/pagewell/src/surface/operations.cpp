@@ -1,18 +1,21 @@
 #include "surface/operations.hpp"
 
 #include <array>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "surface/pagewell.hpp"
 #include "surface/resources.hpp"
+#include "vask_actions/resource.hpp"
 
 namespace pagewell::surface {
 
 namespace {
 
-constexpr std::uint8_t kCommand = 1;
-constexpr std::uint8_t kView = 2;
+// The kind byte an operation arrives with is the action's ExecutionKind.
+constexpr std::uint8_t kCommand = std::to_underlying(vask_actions::resource::ExecutionKind::Command);
+constexpr std::uint8_t kView = std::to_underlying(vask_actions::resource::ExecutionKind::View);
 
 struct Operation {
     std::string_view name;

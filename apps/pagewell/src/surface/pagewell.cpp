@@ -31,7 +31,7 @@ Pagewell::Cells Pagewell::initial_cells() {
     // Made in this order: copies, two-sided, resolution, appearance, paper source, language, crop.
     LocalState<double> copies(1.0);
     LocalState<bool> two_sided(false);
-    LocalState<std::uint64_t> resolution(1);
+    LocalState<std::uint64_t> resolution(model::kDefaultResolutionIndex);
     LocalState<std::uint64_t> color(0);
     LocalState<std::uint64_t> source(0);
     LocalState<std::uint64_t> language(0);

@@ -4,6 +4,7 @@
 
 #include "screens/labels.hpp"
 #include "screens/printer_controls_view.hpp"
+#include "screens/queue_view.hpp"
 #include "surface/pagewell.hpp"
 #include "vask_ui/widget/button_binding.hpp"
 
@@ -12,7 +13,6 @@ namespace pagewell::surface {
 using vask_actions::resource::ActionSpec;
 using vask_actions::resource::ExecutionKind;
 using vask_actions::resource::Resource;
-namespace job_state = hostops::printing::job_state;
 
 namespace {
 
@@ -94,10 +94,10 @@ Resource printer_resource(const PrintQueue& queue) {
 Resource job_resource(const PrintJob& job) {
     Resource resource("pagewell.job." + hex_encode(job.id), "pagewell.job", screens::job_title(job));
     add_action(resource, "open-queue", "Open queue", kView, "queue");
-    if (job.state <= job_state::NeedsAttention) {
+    if (job.is_active_job()) {
         add_action(resource, "cancel", "Cancel document", kCommand, with_argument("cancel", job.id));
     }
-    if (job.state >= job_state::NeedsAttention && job.state <= job_state::Failed) {
+    if (screens::job_offers_retry(job.state)) {
         add_action(resource, "retry", "Print again", kCommand, with_argument("retry", job.id));
     }
     return resource;

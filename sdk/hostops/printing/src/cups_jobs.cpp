@@ -19,7 +19,7 @@ namespace hostops::printing::detail {
 
 namespace {
 
-constexpr const char* job_attributes[] = {
+constexpr const char* kJobAttributes[] = {
     "job-id",          "job-printer-uri",           "job-name",         "job-originating-user-name",
     "job-state",       "job-state-reasons",         "time-at-creation", "job-k-octets",
     "job-impressions", "job-impressions-completed", "job-media-sheets", "job-media-sheets-completed",
@@ -70,7 +70,7 @@ Result<std::vector<PrintJob>> cups_jobs() {
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
     ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(job_attributes)), nullptr, job_attributes);
+                  static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
     auto answer = session->send_listing(std::move(req));
     if (!answer) return std::unexpected(answer.error());
     if (!*answer) return std::vector<PrintJob>{};

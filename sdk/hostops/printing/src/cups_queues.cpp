@@ -13,12 +13,12 @@ namespace hostops::printing::detail {
 
 namespace {
 
-constexpr const char* printer_attributes[] = {
+constexpr const char* kPrinterAttributes[] = {
     "printer-name",   "printer-state",  "printer-state-reasons", "printer-is-accepting-jobs",
     "marker-names",   "marker-colors",  "marker-levels",         "device-uri",
 };
 
-constexpr int device_check_timeout_ms = 2500;
+constexpr int kDeviceCheckTimeoutMs = 2500;
 
 std::optional<std::string> server_default(CupsSession& session) {
     auto req = CupsSession::request(IPP_OP_CUPS_GET_DEFAULT);
@@ -46,10 +46,10 @@ std::optional<DeviceAnswer> ask_device(const std::string& device_uri) {
     DeviceAnswer out;
     HttpPtr http(httpConnect2(parts->host.c_str(), parts->port, nullptr, AF_UNSPEC,
                               s == "ipps" ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1,
-                              device_check_timeout_ms, nullptr));
+                              kDeviceCheckTimeoutMs, nullptr));
     if (!http) return out;
     SilenceWatch watch;
-    give_up_after(http.get(), std::chrono::milliseconds(device_check_timeout_ms), &watch);
+    give_up_after(http.get(), std::chrono::milliseconds(kDeviceCheckTimeoutMs), &watch);
     ipp_t* req = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device_uri.c_str());
     static const char* wanted[] = {"printer-state", "marker-names", "marker-colors", "marker-levels"};
@@ -100,7 +100,7 @@ Result<std::vector<PrintQueue>> cups_queues() {
     if (!session) return std::unexpected(session.error());
     auto req = CupsSession::request(IPP_OP_CUPS_GET_PRINTERS);
     ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(printer_attributes)), nullptr, printer_attributes);
+                  static_cast<int>(std::size(kPrinterAttributes)), nullptr, kPrinterAttributes);
     auto answer = session->send_listing(std::move(req));
     if (!answer) return std::unexpected(answer.error());
     if (!*answer) return std::vector<PrintQueue>{};  // no queue at all
@@ -114,7 +114,7 @@ Result<std::vector<PrintQueue>> cups_queues() {
         PrintQueue q = std::move(entries[i].queue);
         if (const auto device = checks[i].get()) {
             q.responded = q.responded && device->responded;
-            if (!q.responded && q.state != QueueState::Paused) q.state = QueueState::Unreachable;
+            q.state = queue_state_from_ipp(entries[i].ipp_state, q.responded);
             if (!q.supplies && device->supplies) q.supplies = device->supplies;
         }
         out.push_back(std::move(q));

@@ -72,7 +72,7 @@ Result<CupsSession> CupsSession::open(Wait wait) {
                                 static_cast<int>(limits.connect.count()), nullptr);
     if (!http) {
         if (std::chrono::steady_clock::now() - started >= limits.connect) {
-            return std::unexpected(std::string(server_silent));
+            return std::unexpected(std::string(kServerSilent));
         }
         return std::unexpected(std::string("cannot reach the print server: ") + cupsLastErrorString());
     }
@@ -110,7 +110,7 @@ Result<IppPtr> CupsSession::check(ipp_t* answer) {
     const ipp_status_t status = cupsLastError();
     if (!owned || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
         // Given up mid-request, the connection can carry nothing more (send refuses).
-        if (watch_->timed_out) return std::unexpected(std::string(server_silent));
+        if (watch_->timed_out) return std::unexpected(std::string(kServerSilent));
         const char* text = cupsLastErrorString();
         return std::unexpected(std::string(ippErrorString(status)) + ": " + (text ? text : ""));
     }
@@ -119,7 +119,7 @@ Result<IppPtr> CupsSession::check(ipp_t* answer) {
 
 Result<IppPtr> CupsSession::send(IppPtr request, const char* resource) {
     refuse_password_prompts();
-    if (watch_->timed_out) return std::unexpected(std::string(server_silent));
+    if (watch_->timed_out) return std::unexpected(std::string(kServerSilent));
     return check(cupsDoRequest(http_.get(), request.release(), resource));
 }
 
@@ -131,7 +131,7 @@ Result<IppPtr> CupsSession::send_listing(IppPtr request) {
 
 Result<IppPtr> CupsSession::send_with_document(IppPtr request, const char* resource, int fd) {
     refuse_password_prompts();
-    if (watch_->timed_out) return std::unexpected(std::string(server_silent));
+    if (watch_->timed_out) return std::unexpected(std::string(kServerSilent));
     // The library frees the request.
     return check(cupsDoIORequest(http_.get(), request.release(), resource, fd, -1));
 }

@@ -34,7 +34,7 @@ enum class Wait { Status, Change, Upload };
 class CupsSession {
 public:
     // Connects within the connect time-out; a server that does not take the connection in time
-    // fails with `server_silent`.
+    // fails with `kServerSilent`.
     static Result<CupsSession> open(Wait wait = Wait::Status);
 
     // "ipp://localhost/printers/NAME" with NAME escaped.

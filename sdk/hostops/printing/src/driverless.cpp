@@ -18,7 +18,7 @@ namespace {
 // printer that answered a moment ago, or whose answer was lost, answers only when the question
 // is repeated, seconds later; a search cut short then finds nothing at all. The bound only
 // matters when something never answers.
-constexpr int discovery_seconds = 15;
+constexpr int kDiscoverySeconds = 15;
 
 // The human name of a printer announced as "NAME._ipps._tcp.DOMAIN".
 std::optional<std::string> service_name(const std::string& host) {
@@ -65,9 +65,9 @@ Result<std::vector<DiscoveredPrinter>> cups_discover_driverless() {
 
     // The server's own DNS-SD enumeration, through its driverless device listing.
     auto req = CupsSession::request(IPP_OP_CUPS_GET_DEVICES);
-    ippAddInteger(req.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "timeout", discovery_seconds);
+    ippAddInteger(req.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "timeout", kDiscoverySeconds);
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "include-schemes", nullptr, "driverless");
-    session->wait_at_most(std::chrono::seconds(discovery_seconds) + timeouts().status);
+    session->wait_at_most(std::chrono::seconds(kDiscoverySeconds) + timeouts().status);
     auto answer = session->send_listing(std::move(req));
     if (!answer) return std::unexpected(answer.error());
     std::vector<DiscoveredPrinter> out;

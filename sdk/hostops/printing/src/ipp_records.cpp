@@ -113,32 +113,31 @@ std::vector<QueueEntry> queues_from_answer(ipp_t* answer, const std::optional<st
         q.accepting = boolean_of(find(p, "printer-is-accepting-jobs"), true);
         q.is_default = default_name && *default_name == q.name;
         q.responded = !reasons_say_unreachable(q.state_reasons);
-        const int state = integer_of(find(p, "printer-state")).value_or(IPP_PSTATE_IDLE);
-        if (state == IPP_PSTATE_STOPPED) {
-            q.state = QueueState::Paused;
-        } else if (!q.responded) {
-            q.state = QueueState::Unreachable;
-        } else if (state == IPP_PSTATE_PROCESSING) {
-            q.state = QueueState::Printing;
-        } else {
-            q.state = QueueState::Ready;
-        }
+        entry.ipp_state = integer_of(find(p, "printer-state")).value_or(IPP_PSTATE_IDLE);
+        q.state = queue_state_from_ipp(entry.ipp_state, q.responded);
         entry.device_uri = string_of(find(p, "device-uri")).value_or("");
         out.push_back(std::move(entry));
     });
     return out;
 }
 
+QueueState queue_state_from_ipp(int s, bool responded) {
+    if (s == IPP_PSTATE_STOPPED) return QueueState::Paused;
+    if (!responded) return QueueState::Unreachable;
+    if (s == IPP_PSTATE_PROCESSING) return QueueState::Printing;
+    return QueueState::Ready;
+}
+
 JobState job_state_from_ipp(int s) {
     switch (s) {
-        case IPP_JSTATE_PENDING: return job_state::Waiting;
-        case IPP_JSTATE_HELD: return job_state::NeedsAttention;
-        case IPP_JSTATE_PROCESSING: return job_state::InProgress;
-        case IPP_JSTATE_STOPPED: return job_state::NeedsAttention;
-        case IPP_JSTATE_CANCELED: return job_state::Canceled;
-        case IPP_JSTATE_ABORTED: return job_state::Failed;
-        case IPP_JSTATE_COMPLETED: return job_state::Printed;
-        default: return job_state::InProgress;
+        case IPP_JSTATE_PENDING: return JobState::Waiting;
+        case IPP_JSTATE_HELD: return JobState::NeedsAttention;
+        case IPP_JSTATE_PROCESSING: return JobState::InProgress;
+        case IPP_JSTATE_STOPPED: return JobState::NeedsAttention;
+        case IPP_JSTATE_CANCELED: return JobState::Canceled;
+        case IPP_JSTATE_ABORTED: return JobState::Failed;
+        case IPP_JSTATE_COMPLETED: return JobState::Printed;
+        default: return JobState::InProgress;
     }
 }
 
@@ -157,10 +156,10 @@ std::string submitted_text(std::time_t when, std::time_t now) {
     };
     if (same_day(w, n)) return "today";
     if (same_day(w, y)) return "yesterday";
-    static constexpr std::array<const char*, 12> months = {
+    static constexpr std::array<const char*, 12> kMonths = {
         "January", "February", "March", "April", "May", "June",
         "July", "August", "September", "October", "November", "December"};
-    return std::to_string(w.tm_mday) + " " + months[static_cast<std::size_t>(w.tm_mon) % 12] + " " +
+    return std::to_string(w.tm_mday) + " " + kMonths[static_cast<std::size_t>(w.tm_mon) % 12] + " " +
            std::to_string(w.tm_year + 1900);
 }
 
@@ -210,7 +209,7 @@ std::vector<PrintJob> jobs_from_answer(ipp_t* answer, std::time_t now) {
         }
         if (total && *total == 0) total.reset();
         // Once printed, the pages done are the whole document.
-        if (!total && done && *done > 0 && job.state == job_state::Printed) total = done;
+        if (!total && done && *done > 0 && job.state == JobState::Printed) total = done;
         job.pages_total = total;
         job.pages_done = done;
         out.push_back(std::move(job));

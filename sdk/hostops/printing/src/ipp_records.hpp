@@ -17,6 +17,7 @@ namespace hostops::printing::detail {
 struct QueueEntry {
     PrintQueue queue;
     std::string device_uri;
+    int ipp_state = IPP_PSTATE_IDLE;  // printer-state as the server sent it
 };
 
 // Supplies from marker-names, marker-colors and marker-levels; absent without marker-names.
@@ -26,6 +27,9 @@ std::vector<QueueEntry> queues_from_answer(ipp_t* answer, const std::optional<st
 // Whether the reasons say the device did not answer (offline, connecting, timed out).
 bool reasons_say_unreachable(const std::vector<std::string>& reasons);
 
+// A stopped printer reads as paused even when it did not answer; only a running one that did
+// not answer reads as unreachable.
+QueueState queue_state_from_ipp(int ipp_printer_state, bool responded);
 JobState job_state_from_ipp(int ipp_job_state);
 // "today", "yesterday", or a date such as "3 March 2025", in local time.
 std::string submitted_text(std::time_t when, std::time_t now);

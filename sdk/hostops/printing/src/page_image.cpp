@@ -6,7 +6,7 @@ namespace hostops::printing::detail {
 
 namespace {
 
-constexpr std::uint32_t max_side = 65535;
+constexpr std::uint32_t kMaxSide = 65535;
 
 // Sample i of a line of samples at the given depth, as 8 bits. A 1-bit gray sample of 1 is black;
 // a 1-bit colour sample of 1 is full intensity.
@@ -29,7 +29,7 @@ std::uint8_t sample(const std::uint8_t* line, std::size_t i, int depth, bool inv
 
 Status PageAssembler::add_frame(const FrameFormat& f, std::span<const std::uint8_t> data) {
     if (f.depth != 1 && f.depth != 8 && f.depth != 16) return std::unexpected("unsupported sample depth");
-    if (f.pixels_per_line <= 0 || f.bytes_per_line <= 0 || static_cast<std::uint32_t>(f.pixels_per_line) > max_side) {
+    if (f.pixels_per_line <= 0 || f.bytes_per_line <= 0 || static_cast<std::uint32_t>(f.pixels_per_line) > kMaxSide) {
         return std::unexpected("the scanner reported no usable line size");
     }
     const int samples_per_pixel = f.kind == FrameKind::Rgb ? 3 : 1;
@@ -41,7 +41,7 @@ Status PageAssembler::add_frame(const FrameFormat& f, std::span<const std::uint8
     std::size_t lines = data.size() / static_cast<std::size_t>(f.bytes_per_line);
     if (f.lines >= 0) lines = std::min(lines, static_cast<std::size_t>(f.lines));
     if (lines == 0) return std::unexpected("the scanner sent no image lines");
-    if (lines > max_side) return std::unexpected("the scanned page is too long");
+    if (lines > kMaxSide) return std::unexpected("the scanned page is too long");
 
     const auto width = static_cast<std::uint32_t>(f.pixels_per_line);
     const auto height = static_cast<std::uint32_t>(lines);

@@ -21,7 +21,7 @@ namespace {
 std::mutex sane_mutex;
 
 // No frame may grow beyond this; a bigger one is a broken device, not a page.
-constexpr std::size_t max_frame_bytes = std::size_t{1} << 30;
+constexpr std::size_t kMaxFrameBytes = std::size_t{1} << 30;
 
 std::string status_text(SANE_Status s) { return sane_strstatus(s); }
 
@@ -214,7 +214,7 @@ Result<PageImage> read_page(SANE_Handle h) {
             if (s == SANE_STATUS_EOF) break;
             if (s != SANE_STATUS_GOOD) return std::unexpected("the scan stopped: " + status_text(s));
             if (got < 0 || static_cast<std::size_t>(got) > buf.size()) return std::unexpected("the scanner misreported");
-            if (frame.size() + static_cast<std::size_t>(got) > max_frame_bytes) {
+            if (frame.size() + static_cast<std::size_t>(got) > kMaxFrameBytes) {
                 return std::unexpected("the scanned page is too large");
             }
             frame.insert(frame.end(), buf.begin(), buf.begin() + got);

@@ -208,7 +208,7 @@ TEST_F(PrintServer, PrintedJobCarriesCopiesAndTwoSided) {
 TEST_F(PrintServer, FinishedJobsAreListed) {
     const auto q = make_queue("done");
     ASSERT_TRUE(print_document(q, document_, 1, false));
-    const auto job = wait_for_job(q, [](const PrintJob& j) { return j.state == job_state::Printed; });
+    const auto job = wait_for_job(q, [](const PrintJob& j) { return j.state == JobState::Printed; });
     ASSERT_TRUE(job);
     EXPECT_TRUE(job->is_finished_job());
     EXPECT_EQ(job->id.substr(0, q.size() + 1), q + "-");
@@ -219,10 +219,10 @@ TEST_F(PrintServer, FinishedJobsAreListed) {
 TEST_F(PrintServer, CancelAndRetryRealJobs) {
     const auto q = make_queue("retry", true);
     ASSERT_TRUE(print_document(q, document_, 1, false));
-    auto job = wait_for_job(q, [](const PrintJob& j) { return j.state == job_state::InProgress; });
+    auto job = wait_for_job(q, [](const PrintJob& j) { return j.state == JobState::InProgress; });
     ASSERT_TRUE(job);
     ASSERT_TRUE(cancel_job(job->id));
-    job = wait_for_job(q, [](const PrintJob& j) { return j.state == job_state::Canceled; });
+    job = wait_for_job(q, [](const PrintJob& j) { return j.state == JobState::Canceled; });
     ASSERT_TRUE(job);
     EXPECT_FALSE(cancel_job(job->id));  // already finished
 
@@ -247,9 +247,9 @@ TEST_F(PrintServer, CancelAndRetryRealJobs) {
         Ipp answer(cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/jobs/"));
         ASSERT_LE(cupsLastError(), IPP_STATUS_OK_CONFLICTING) << cupsLastErrorString();
     }
-    EXPECT_EQ(jobs_on(held_queue).at(0).state, job_state::NeedsAttention);
+    EXPECT_EQ(jobs_on(held_queue).at(0).state, JobState::NeedsAttention);
     ASSERT_TRUE(retry_job(held.id));
-    EXPECT_EQ(jobs_on(held_queue).at(0).state, job_state::Waiting);
+    EXPECT_EQ(jobs_on(held_queue).at(0).state, JobState::Waiting);
 }
 
 TEST_F(PrintServer, FailuresForUnknownAndMalformedNames) {

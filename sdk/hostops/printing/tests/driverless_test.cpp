@@ -85,7 +85,7 @@ TEST(Driverless, FoundWithinTheBoundThenAddedAsAWorkingQueue) {
     }
     std::filesystem::remove(doc);
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->state, job_state::Printed);
+    EXPECT_EQ(last->state, JobState::Printed);
 }
 
 }  // namespace

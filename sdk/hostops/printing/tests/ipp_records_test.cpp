@@ -166,23 +166,42 @@ TEST(JobRecords, FieldsStatesAndCounters) {
     EXPECT_EQ(jobs[0].size_bytes, 3072u);
     EXPECT_EQ(jobs[0].pages_done, 8u);
     EXPECT_EQ(jobs[0].pages_total, 12u);
-    EXPECT_EQ(jobs[0].state, job_state::InProgress);
+    EXPECT_EQ(jobs[0].state, JobState::InProgress);
     EXPECT_EQ(jobs[1].id, "Front desk-7");
-    EXPECT_EQ(jobs[1].state, job_state::NeedsAttention);
+    EXPECT_EQ(jobs[1].state, JobState::NeedsAttention);
     EXPECT_EQ(jobs[1].title, std::nullopt);
     EXPECT_EQ(jobs[1].pages_done, 1u);
     EXPECT_EQ(jobs[1].pages_total, 2u);
-    EXPECT_EQ(jobs[2].state, job_state::Printed);
+    EXPECT_EQ(jobs[2].state, JobState::Printed);
     EXPECT_EQ(jobs[2].pages_total, 5u);
     EXPECT_TRUE(jobs[2].is_finished_job());
 }
 
+// The service's answer and a device check both come through this rule: a stopped printer stays
+// paused whether or not it answered.
+TEST(QueueRecords, StateMapping) {
+    struct Case {
+        int ipp;
+        bool responded;
+        QueueState ours;
+    };
+    const std::vector<Case> cases = {
+        {IPP_PSTATE_IDLE, true, QueueState::Ready},          {IPP_PSTATE_IDLE, false, QueueState::Unreachable},
+        {IPP_PSTATE_PROCESSING, true, QueueState::Printing}, {IPP_PSTATE_PROCESSING, false, QueueState::Unreachable},
+        {IPP_PSTATE_STOPPED, true, QueueState::Paused},      {IPP_PSTATE_STOPPED, false, QueueState::Paused},
+        {42, true, QueueState::Ready},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(queue_state_from_ipp(c.ipp, c.responded), c.ours) << c.ipp << " " << c.responded;
+    }
+}
+
 TEST(JobRecords, StateMapping) {
     const std::vector<std::pair<int, JobState>> cases = {
-        {IPP_JSTATE_PENDING, job_state::Waiting},      {IPP_JSTATE_HELD, job_state::NeedsAttention},
-        {IPP_JSTATE_PROCESSING, job_state::InProgress}, {IPP_JSTATE_STOPPED, job_state::NeedsAttention},
-        {IPP_JSTATE_CANCELED, job_state::Canceled},    {IPP_JSTATE_ABORTED, job_state::Failed},
-        {IPP_JSTATE_COMPLETED, job_state::Printed},    {42, job_state::InProgress},
+        {IPP_JSTATE_PENDING, JobState::Waiting},      {IPP_JSTATE_HELD, JobState::NeedsAttention},
+        {IPP_JSTATE_PROCESSING, JobState::InProgress}, {IPP_JSTATE_STOPPED, JobState::NeedsAttention},
+        {IPP_JSTATE_CANCELED, JobState::Canceled},    {IPP_JSTATE_ABORTED, JobState::Failed},
+        {IPP_JSTATE_COMPLETED, JobState::Printed},    {42, JobState::InProgress},
     };
     for (const auto& [ipp, ours] : cases) EXPECT_EQ(job_state_from_ipp(ipp), ours) << ipp;
 }
@@ -213,22 +232,22 @@ TEST(JobProgress, PercentFromCountersAndWholeOncePrinted) {
         std::optional<std::uint8_t> percent;
     };
     const std::vector<Case> cases = {
-        {8, 12, job_state::InProgress, 66},
-        {0, 3, job_state::InProgress, 0},
-        {12, 12, job_state::InProgress, 100},
-        {20, 12, job_state::InProgress, 100},
-        {5, 0, job_state::InProgress, std::nullopt},
-        {std::nullopt, 12, job_state::Waiting, std::nullopt},
-        {3, std::nullopt, job_state::InProgress, std::nullopt},
-        {4000000000u, 4000000000u, job_state::InProgress, 100},
+        {8, 12, JobState::InProgress, 66},
+        {0, 3, JobState::InProgress, 0},
+        {12, 12, JobState::InProgress, 100},
+        {20, 12, JobState::InProgress, 100},
+        {5, 0, JobState::InProgress, std::nullopt},
+        {std::nullopt, 12, JobState::Waiting, std::nullopt},
+        {3, std::nullopt, JobState::InProgress, std::nullopt},
+        {4000000000u, 4000000000u, JobState::InProgress, 100},
         // A printed document is whole, with or without the server's page counts.
-        {std::nullopt, std::nullopt, job_state::Printed, 100},
-        {std::nullopt, 12, job_state::Printed, 100},
-        {2, 12, job_state::Printed, 100},
-        {0, 0, job_state::Printed, 100},
+        {std::nullopt, std::nullopt, JobState::Printed, 100},
+        {std::nullopt, 12, JobState::Printed, 100},
+        {2, 12, JobState::Printed, 100},
+        {0, 0, JobState::Printed, 100},
         // A canceled or failed one is not.
-        {std::nullopt, std::nullopt, job_state::Canceled, std::nullopt},
-        {6, 12, job_state::Failed, 50},
+        {std::nullopt, std::nullopt, JobState::Canceled, std::nullopt},
+        {6, 12, JobState::Failed, 50},
     };
     for (const auto& c : cases) {
         PrintJob job;

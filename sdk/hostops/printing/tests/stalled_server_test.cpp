@@ -64,7 +64,7 @@ TEST_F(StalledServer, AnUploadThatStopsMovingFailsWithinItsTimeOut) {
         ::close(fd);
     }
     const auto [took, failure] = timed([&] { return print_document("Studio", document, 1, false); });
-    EXPECT_EQ(failure, server_silent);
+    EXPECT_EQ(failure, kServerSilent);
     EXPECT_LT(took, 6s) << std::chrono::duration<double>(took).count() << " s";
     EXPECT_EQ(server.bytes_read(), 16u * 1024) << "the upload had begun before the server stalled";
     std::cout << "stalled upload failed after " << std::chrono::duration<double>(took).count() << " s\n";
@@ -105,7 +105,7 @@ TEST_F(StalledServer, EveryStatusRequestAndChangeFailsWithinItsTimeOut) {
     for (std::thread& t : threads) t.join();
     for (std::size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE(calls[i].name);
-        EXPECT_EQ(failures[i], server_silent);
+        EXPECT_EQ(failures[i], kServerSilent);
         EXPECT_LT(took[i], 3s) << std::chrono::duration<double>(took[i]).count() << " s";
     }
     EXPECT_GE(server.connections(), calls.size());
@@ -115,7 +115,7 @@ TEST_F(StalledServer, TheRealStatusTimeOutIsAFewSeconds) {
     SilentServer server;
     point_at(server, Timeouts{});
     const auto [took, failure] = timed([] { return queues(); });
-    EXPECT_EQ(failure, server_silent);
+    EXPECT_EQ(failure, kServerSilent);
     EXPECT_LT(took, Timeouts{}.status + 2s) << std::chrono::duration<double>(took).count() << " s";
     std::cout << "silent server: queues failed after " << std::chrono::duration<double>(took).count() << " s\n";
 }

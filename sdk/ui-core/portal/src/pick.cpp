@@ -1,10 +1,10 @@
 #include <mutex>
-#include <thread>
-
-#include <pthread.h>
+#include <string>
+#include <string_view>
 
 #include "desktop_chooser.hpp"
 #include "vask_ui/portal/pick.hpp"
+#include "vask_ui/thread/spawn.hpp"
 
 namespace vask_ui::portal {
 namespace {
@@ -65,16 +65,17 @@ channel::Receiver<PickResult> PickRequest::send() && {
         std::lock_guard lock(chooser_mutex());
         chooser = chooser_slot() ? chooser_slot() : Chooser(desktop_chooser);
     }
-    try {
-        std::thread([request = std::move(*this), sender = std::move(tx), chooser = std::move(chooser)]() mutable {
-            // The system keeps 15 bytes of a thread's name; the rest is for people reading code.
-            const std::string short_name = request.chooser_thread_name().substr(0, 15);
-            pthread_setname_np(pthread_self(), short_name.c_str());
-            sender.send(chooser(request));
-        }).detach();
-    } catch (const std::system_error&) {
-        // The sender went with the failed thread: the receiver reports it as vanished.
-    }
+    channel::Sender<PickResult> answers = tx.clone();
+    const std::string name = thread_name_;
+    // When no thread starts, both senders go with the dropped body: the receiver reports a
+    // vanished sender, which is the chooser's failure.
+    static_cast<void>(thread::spawn_job(
+        name, {[request = std::move(*this), sender = std::move(tx), chooser = std::move(chooser)] {
+                   sender.send(chooser(request));
+               },
+               [answers = std::move(answers)](std::string_view why) {
+                   answers.send(Failed{"the file chooser failed: " + std::string(why)});
+               }}));
     return std::move(rx);
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <new>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "vask_ui/portal/pick.hpp"
+#include "vask_ui/thread/spawn.hpp"
 
 namespace vask_ui::portal {
 namespace {
@@ -45,6 +49,34 @@ TEST(PickRequest, SaveCarriesTheSuggestedName) {
     auto rx = PickRequest::save("Save", "Save", "Scanned page.png").send();
     EXPECT_EQ(wait_for(rx), PickResult(Picked{"/tmp/Scanned page.png"}));
     restore_desktop_chooser();
+}
+
+TEST(PickRequest, AChooserThatThrowsAnswersWithAFailure) {
+    install_chooser([](const PickRequest&) -> PickResult { throw std::bad_alloc(); });
+    auto rx = PickRequest::open("Choose a document", "Open").send();
+    const PickResult answer = wait_for(rx);
+    restore_desktop_chooser();
+    ASSERT_TRUE(std::holds_alternative<Failed>(answer));
+    EXPECT_NE(std::get<Failed>(answer).message, "vanished");
+}
+
+TEST(PickRequest, AChooserWhoseThreadCannotStartVanishesAtOnce) {
+    std::vector<std::string> asked;
+    bool chosen = false;
+    thread::install_starter([&asked](std::string_view name, std::function<void()>) {
+        asked.emplace_back(name);
+        return false;
+    });
+    install_chooser([&chosen](const PickRequest&) {
+        chosen = true;
+        return PickResult(Cancelled{});
+    });
+    auto rx = PickRequest::save("Save", "Save", "Scanned page.png").thread_name("pagewell-scan-save-picker").send();
+    thread::install_starter(nullptr);
+    restore_desktop_chooser();
+    EXPECT_TRUE(std::holds_alternative<channel::Disconnected>(rx.try_receive()));
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(asked, std::vector<std::string>{"pagewell-scan-save-picker"});
 }
 
 }  // namespace

@@ -28,17 +28,16 @@ struct PrintQueue {
     bool operator==(const PrintQueue&) const = default;
 };
 
-// 1 waiting, 2 in progress, 3 needs attention, 4 canceled, 5 failed, 6 printed; any other value
-// counts as in progress.
-using JobState = std::uint8_t;
-namespace job_state {
-inline constexpr JobState Waiting = 1;
-inline constexpr JobState InProgress = 2;
-inline constexpr JobState NeedsAttention = 3;
-inline constexpr JobState Canceled = 4;
-inline constexpr JobState Failed = 5;
-inline constexpr JobState Printed = 6;
-}  // namespace job_state
+// The print service's job states. A state outside these counts as in progress; 0 stands before
+// Waiting and still counts as active.
+enum class JobState : std::uint8_t {
+    Waiting = 1,
+    InProgress = 2,
+    NeedsAttention = 3,
+    Canceled = 4,
+    Failed = 5,
+    Printed = 6,
+};
 
 struct PrintJob {
     std::string id;  // queue name, "-", job number
@@ -50,10 +49,12 @@ struct PrintJob {
     std::optional<std::uint32_t> pages_done;
     std::optional<std::uint32_t> pages_total;
     std::uint64_t size_bytes = 0;  // not shown on any screen
-    JobState state = job_state::Waiting;
+    JobState state = JobState::Waiting;
 
-    bool is_active_job() const { return state <= 3; }
-    bool is_finished_job() const { return state == 4 || state == 5 || state == 6; }
+    bool is_active_job() const { return state <= JobState::NeedsAttention; }
+    bool is_finished_job() const {
+        return state == JobState::Canceled || state == JobState::Failed || state == JobState::Printed;
+    }
     // Percent of pages done, when the counters allow it; 100 once printed. Pure: called on the UI
     // thread.
     std::optional<std::uint8_t> progress_percent() const;

@@ -2,7 +2,7 @@
 
 // How long a call waits on the print server before it gives up. Every wait is one without
 // progress: a large document that keeps moving may take as long as it needs. A call that gives
-// up fails with `server_silent` as its failure text; it ends about a second after its limit,
+// up fails with `kServerSilent` as its failure text; it ends about a second after its limit,
 // since the print library first waits a second of its own for the server to take the request.
 
 #include <chrono>
@@ -17,7 +17,7 @@ struct Timeouts {
     std::chrono::milliseconds upload{30000};  // sending a document, and the answer to it
 };
 
-inline constexpr std::string_view server_silent = "The print server did not answer";
+inline constexpr std::string_view kServerSilent = "The print server did not answer";
 
 // The time-outs in force for the whole process; tests make them shorter.
 Timeouts timeouts();

@@ -1,19 +1,21 @@
-#include "jobs/spawn.hpp"
+#include "vask_ui/thread/spawn.hpp"
 
 #include <pthread.h>
 
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
-namespace pagewell::jobs {
+namespace vask_ui::thread {
 
 namespace {
 
 struct InstalledStarter {
     std::mutex mutex;
-    ThreadStarter starter;
+    Starter starter;
 };
 
 InstalledStarter& installed() {
@@ -21,42 +23,44 @@ InstalledStarter& installed() {
     return s;
 }
 
-ThreadStarter current_starter() {
+Starter current_starter() {
     std::lock_guard lock(installed().mutex);
     if (installed().starter) return installed().starter;
-    return spawn_named;
+    return start_detached;
 }
 
-void run_guarded(const std::function<void()>& body, const std::function<void(std::string_view)>& failed) noexcept {
+// Taken by value: the body's inputs go when it ends, before the thread does.
+void run_guarded(Body body) noexcept {
     try {
         try {
-            body();
+            body.work();
         } catch (const std::exception& e) {
-            failed(e.what());
+            body.failed(e.what());
         } catch (...) {
-            failed("an unknown failure");
+            body.failed("an unknown failure");
         }
     } catch (...) {
-        // Reporting failed too; there is nothing left to tell the surface with.
+        // Answering failed too; there is nobody left to tell.
     }
 }
 
 }  // namespace
 
-std::string system_thread_name(std::string_view name) {
+std::string system_name(std::string_view name) {
     constexpr std::size_t kLimit = 15;  // 16 bytes with the terminating NUL
     if (name.size() <= kLimit) return std::string(name);
     std::size_t cut = kLimit;
-    // Do not leave half of a UTF-8 sequence at the end.
+    // name[cut] is the first byte left out; while it continues a character, that character
+    // would be cut in two, so it goes whole.
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     return std::string(name.substr(0, cut));
 }
 
-bool spawn_named(std::string_view name, std::function<void()> body) {
+bool start_detached(std::string_view name, std::function<void()> run) {
     try {
-        std::thread([label = system_thread_name(name), body = std::move(body)]() mutable {
+        std::thread([label = system_name(name), run = std::move(run)]() mutable {
             pthread_setname_np(pthread_self(), label.c_str());  // a label only; a failure is harmless
-            body();
+            run();
         }).detach();
         return true;
     } catch (const std::system_error&) {
@@ -66,19 +70,19 @@ bool spawn_named(std::string_view name, std::function<void()> body) {
     }
 }
 
-void install_thread_starter(ThreadStarter starter) {
+void install_starter(Starter starter) {
     std::lock_guard lock(installed().mutex);
     installed().starter = std::move(starter);
 }
 
-bool spawn_job(std::string_view name, std::function<void()> body, std::function<void(std::string_view)> failed) {
+bool spawn_job(std::string_view name, Body body) {
     try {
-        const ThreadStarter start = current_starter();
-        return start(name, [body = std::move(body), failed = std::move(failed)] { run_guarded(body, failed); });
+        const Starter start = current_starter();
+        return start(name, [body = std::move(body)]() mutable { run_guarded(std::move(body)); });
     } catch (...) {
         // Not even the thread's closure could be made: the same as a thread that did not start.
         return false;
     }
 }
 
-}  // namespace pagewell::jobs
+}  // namespace vask_ui::thread
