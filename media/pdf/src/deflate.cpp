@@ -2,26 +2,22 @@
 
 #include <libdeflate.h>
 
+#include "handles/owned.hpp"
 #include "mapped_buffer.hpp"
 
 #include <atomic>
-#include <memory>
 #include <new>
 
 namespace media::pdf {
 
 namespace {
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
-
 std::atomic<PictureCompressor> installed{nullptr};
 
 }  // namespace
 
 std::vector<std::uint8_t> deflate_zlib(std::span<const std::uint8_t> bytes) {
-    std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+    const handles::Owned<libdeflate_compressor, libdeflate_free_compressor> compressor(
         libdeflate_alloc_compressor(pdf_deflate_level));
     if (!compressor) return {};
     try {

@@ -13,30 +13,22 @@ namespace glimpse::detail {
 
 std::optional<RegularFile> RegularFile::open(const std::filesystem::path& path) {
     // Non-blocking so that a FIFO or a device in the document's place cannot hold the job.
-    int fd = -1;
+    int opened = -1;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return std::nullopt;
+        opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (opened < 0 && errno == EINTR);
+    handles::UniqueFd fd(opened);
+    if (!fd) return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return RegularFile(fd);
-}
-
-RegularFile::RegularFile(RegularFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-RegularFile::~RegularFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return RegularFile(std::move(fd));
 }
 
 std::optional<std::vector<std::uint8_t>> RegularFile::read_head(std::size_t limit) const {
     std::vector<std::uint8_t> out(limit);
     std::size_t filled = 0;
     while (filled < limit) {
-        const ssize_t got = ::pread(fd_, out.data() + filled, limit - filled, static_cast<off_t>(filled));
+        const ssize_t got = ::pread(fd_.get(), out.data() + filled, limit - filled, static_cast<off_t>(filled));
         if (got < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;

@@ -8,7 +8,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "handles/unique_fd.hpp"
 
 namespace glimpse::detail {
 
@@ -16,18 +19,17 @@ namespace glimpse::detail {
 class RegularFile {
 public:
     static std::optional<RegularFile> open(const std::filesystem::path& path);
-    RegularFile(RegularFile&& other) noexcept;
+    RegularFile(RegularFile&& other) noexcept = default;
     RegularFile& operator=(RegularFile&&) = delete;
     RegularFile(const RegularFile&) = delete;
-    ~RegularFile();
 
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
     // Up to `limit` bytes from the start; none on a read error.
     std::optional<std::vector<std::uint8_t>> read_head(std::size_t limit) const;
 
 private:
-    explicit RegularFile(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit RegularFile(handles::UniqueFd fd) : fd_(std::move(fd)) {}
+    handles::UniqueFd fd_;
 };
 
 inline constexpr std::size_t sniff_bytes = 4096;

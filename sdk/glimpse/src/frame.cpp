@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "handles/write_all.hpp"
+
 namespace glimpse::detail {
 namespace {
 
@@ -23,19 +25,6 @@ std::uint32_t get_u32(const std::uint8_t* at) {
     return value;
 }
 
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::size_t max_frame_bytes(std::uint32_t size) {
@@ -48,7 +37,7 @@ bool write_frame(int fd, const hostops::printing::PreviewImage& image) {
     std::memcpy(header.data(), magic.data(), magic.size());
     put_u32(header.data() + 4, image.width);
     put_u32(header.data() + 8, image.height);
-    return write_all(fd, header.data(), header.size()) && write_all(fd, image.bytes->data(), image.bytes->size());
+    return handles::write_all(fd, header) && handles::write_all(fd, *image.bytes);
 }
 
 std::optional<hostops::printing::PreviewImage> read_frame(std::span<const std::uint8_t> bytes, std::uint32_t size) {

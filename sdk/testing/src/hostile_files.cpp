@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "handles/unique_fd.hpp"
 #include "pagewell/testing/one_page_pdf.hpp"
 
 namespace pagewell::testing {
@@ -85,11 +86,11 @@ void write_expanding_pdf(const std::filesystem::path& file, std::uint64_t unpack
 
 void write_sparse_file(const std::filesystem::path& file, const std::string& head, std::uint64_t size) {
     write_all(file, head);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open " + file.string());
-    const int rc = ::ftruncate(fd, static_cast<off_t>(size));
-    ::close(fd);
-    if (rc != 0) throw std::runtime_error("cannot extend " + file.string());
+    const handles::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd) throw std::runtime_error("cannot open " + file.string());
+    if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) {
+        throw std::runtime_error("cannot extend " + file.string());
+    }
 }
 
 void write_deep_png(const std::filesystem::path& file, std::uint32_t side) {

@@ -14,34 +14,32 @@
 namespace pagewell::testing {
 
 SilentServer::SilentServer(std::size_t read_limit) : read_limit_(read_limit) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0) throw std::runtime_error("no socket for the silent server");
+    listener_ = handles::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!listener_) throw std::runtime_error("no socket for the silent server");
     // Small buffers, so that a stalled upload fills them with little data.
     const int small = 4096;
-    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ::setsockopt(listener_.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 64) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe2(stop_pipe_, O_CLOEXEC) != 0) {
-        ::close(listener_);
+    int stop_pipe[2];
+    if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_.get(), 64) != 0 ||
+        ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::pipe2(stop_pipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("the silent server could not listen");
     }
+    stop_read_ = handles::UniqueFd(stop_pipe[0]);
+    stop_write_ = handles::UniqueFd(stop_pipe[1]);
     port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
 }
 
 SilentServer::~SilentServer() {
     const char stop = 0;
-    (void)!::write(stop_pipe_[1], &stop, 1);
+    (void)!::write(stop_write_.get(), &stop, 1);
     thread_.join();
-    for (int fd : accepted_) ::close(fd);
-    ::close(listener_);
-    ::close(stop_pipe_[0]);
-    ::close(stop_pipe_[1]);
 }
 
 std::string SilentServer::address() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -59,13 +57,13 @@ std::size_t SilentServer::bytes_read() const {
 void SilentServer::serve() {
     std::vector<std::size_t> read_so_far;  // per accepted connection
     for (;;) {
-        std::vector<pollfd> fds = {{stop_pipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        std::vector<pollfd> fds = {{stop_read_.get(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
         std::vector<std::size_t> which;  // index into accepted_ of each further entry
         {
             std::lock_guard lock(mutex_);
             for (std::size_t i = 0; i < accepted_.size(); ++i) {
                 if (read_so_far[i] < read_limit_) {
-                    fds.push_back({accepted_[i], POLLIN, 0});
+                    fds.push_back({accepted_[i].get(), POLLIN, 0});
                     which.push_back(i);
                 }
             }
@@ -73,10 +71,10 @@ void SilentServer::serve() {
         if (::poll(fds.data(), fds.size(), -1) < 0) continue;
         if (fds[0].revents != 0) return;
         if (fds[1].revents & POLLIN) {
-            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
+            handles::UniqueFd connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (connection) {
                 std::lock_guard lock(mutex_);
-                accepted_.push_back(fd);
+                accepted_.push_back(std::move(connection));
                 read_so_far.push_back(0);
             }
         }

@@ -8,23 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "handles/unique_fd.hpp"
+#include "handles/write_all.hpp"
+
 namespace pagewell::jobs {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 bool sync_fully(int fd) {
     for (;;) {
@@ -68,7 +58,7 @@ fs::path folder_of(const fs::path& file) {
 // A new, empty file beside the destination that nobody else has open: created exclusively,
 // 0600 before the umask.
 struct Temporary {
-    int fd = -1;
+    handles::UniqueFd fd;
     fs::path path;
 };
 
@@ -79,7 +69,7 @@ std::optional<Temporary> create_temporary(const fs::path& folder) {
         fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return std::nullopt;
-    return Temporary{fd, fs::path(pattern)};
+    return Temporary{handles::UniqueFd(fd), fs::path(pattern)};
 }
 
 // The replacement takes the old file's permission bits, and its owner where this process may
@@ -104,10 +94,9 @@ bool sync_folder(const fs::path& folder) {
     do {
         fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return true;
-    const bool synced = sync_fully(fd) || errno == EINVAL || errno == ENOTSUP;
-    ::close(fd);
-    return synced;
+    const handles::UniqueFd opened(fd);
+    if (!opened) return true;
+    return sync_fully(opened.get()) || errno == EINVAL || errno == ENOTSUP;
 }
 
 }  // namespace
@@ -119,12 +108,12 @@ bool write_file_synced(const fs::path& target, const model::SharedBytes& bytes) 
     std::optional<Temporary> temporary = create_temporary(folder);
     if (!temporary) return false;
 
-    if (destination->existing) take_attributes(temporary->fd, *destination->existing);
-    bool ok = bytes == nullptr || write_all(temporary->fd, bytes->data(), bytes->size());
-    ok = ok && sync_fully(temporary->fd);
+    if (destination->existing) take_attributes(temporary->fd.get(), *destination->existing);
+    bool ok = bytes == nullptr || handles::write_all(temporary->fd.get(), *bytes);
+    ok = ok && sync_fully(temporary->fd.get());
     // A failed close after a good sync is still a failure here: the old file is not yet
     // replaced, so refusing costs nothing. Never retried: the descriptor is gone either way.
-    ok = (::close(temporary->fd) == 0 || errno == EINTR) && ok;
+    ok = (temporary->fd.close() == 0 || errno == EINTR) && ok;
     ok = ok && ::rename(temporary->path.c_str(), destination->file.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary->path.c_str());

@@ -10,8 +10,10 @@
 
 #include "cups_ops.hpp"
 #include "cups_session.hpp"
+#include "handles/unique_fd.hpp"
 #include "ipp_records.hpp"
 #include "names.hpp"
+#include "uri.hpp"
 
 namespace hostops::printing::detail {
 
@@ -21,13 +23,6 @@ constexpr const char* kJobAttributes[] = {
     "job-id",          "job-printer-uri",           "job-name",         "job-originating-user-name",
     "job-state",       "job-state-reasons",         "time-at-creation", "job-k-octets",
     "job-impressions", "job-impressions-completed", "job-media-sheets", "job-media-sheets-completed",
-};
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
 };
 
 // Finds the job and checks it belongs to the queue its id names.
@@ -76,11 +71,9 @@ Result<std::vector<PrintJob>> cups_jobs() {
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
     ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
-    auto answer = session->send(std::move(req));
-    if (!answer) {
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return std::vector<PrintJob>{};
-        return std::unexpected(answer.error());
-    }
+    auto answer = session->send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
+    if (!*answer) return std::vector<PrintJob>{};
     return jobs_from_answer(answer->get(), std::time(nullptr));
 }
 
@@ -98,12 +91,12 @@ Status cups_print_document(std::string_view queue, const std::filesystem::path& 
     if (copies < 1 || copies > 99) return std::unexpected("copies must be 1 to 99");
     // Opened without blocking and checked on the open descriptor, so a FIFO or a device put in
     // the file's place can neither hang the call nor be sent.
-    Fd in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (in.fd < 0) return std::unexpected("cannot open the document");
+    const handles::UniqueFd in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!in) return std::unexpected("cannot open the document");
     struct stat st{};
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::unexpected("the document is not a regular file");
-    const int flags = ::fcntl(in.fd, F_GETFL);
-    if (flags >= 0) ::fcntl(in.fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::unexpected("the document is not a regular file");
+    const int flags = ::fcntl(in.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
 
     auto session = CupsSession::open(Wait::Upload);
     if (!session) return std::unexpected(session.error());
@@ -118,11 +111,10 @@ Status cups_print_document(std::string_view queue, const std::filesystem::path& 
     ippAddString(req.get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "sides", nullptr,
                  two_sided ? "two-sided-long-edge" : "one-sided");
 
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    httpSeparateURI(HTTP_URI_CODING_NONE, uri.c_str(), scheme, sizeof scheme, user, sizeof user, host, sizeof host,
-                    &port, resource, sizeof resource);
-    auto answer = session->send_with_document(std::move(req), resource, in.fd);
+    // Sent to the queue's own path, as our URI wrote it.
+    const std::optional<UriParts> parts = split_uri(uri, Decoding::None);
+    if (!parts) return std::unexpected("malformed queue name");
+    auto answer = session->send_with_document(std::move(req), parts->resource.c_str(), in.get());
     if (!answer) return std::unexpected(answer.error());
     return {};
 }

@@ -7,6 +7,7 @@
 #include "cups_session.hpp"
 #include "ipp_records.hpp"
 #include "names.hpp"
+#include "uri.hpp"
 
 namespace hostops::printing::detail {
 
@@ -37,19 +38,13 @@ struct DeviceAnswer {
 // A short status request straight to an IPP device: does it answer, and what supplies does it
 // report. Service names (DNS-SD "._tcp" hosts) are left to the server's reasons.
 std::optional<DeviceAnswer> ask_device(const std::string& device_uri) {
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, device_uri.c_str(), scheme, sizeof scheme, user, sizeof user, host,
-                        sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
-        return std::nullopt;
-    }
-    const std::string_view s(scheme);
-    if ((s != "ipp" && s != "ipps") || std::string_view(host).find("._tcp") != std::string_view::npos) {
-        return std::nullopt;
-    }
+    const std::optional<UriParts> parts = split_uri(device_uri);
+    if (!parts) return std::nullopt;
+    const std::string_view s(parts->scheme);
+    if ((s != "ipp" && s != "ipps") || parts->host.find("._tcp") != std::string::npos) return std::nullopt;
     refuse_password_prompts();
     DeviceAnswer out;
-    HttpPtr http(httpConnect2(host, port, nullptr, AF_UNSPEC,
+    HttpPtr http(httpConnect2(parts->host.c_str(), parts->port, nullptr, AF_UNSPEC,
                               s == "ipps" ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1,
                               kDeviceCheckTimeoutMs, nullptr));
     if (!http) return out;
@@ -59,7 +54,7 @@ std::optional<DeviceAnswer> ask_device(const std::string& device_uri) {
     ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device_uri.c_str());
     static const char* wanted[] = {"printer-state", "marker-names", "marker-colors", "marker-levels"};
     ippAddStrings(req, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
-    IppPtr answer(cupsDoRequest(http.get(), req, resource));
+    IppPtr answer(cupsDoRequest(http.get(), req, parts->resource.c_str()));
     if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         // An answer that refuses the request is still an answer.
         out.responded = answer != nullptr;
@@ -89,12 +84,10 @@ Result<std::vector<std::string>> cups_queue_names() {
     if (!session) return std::unexpected(session.error());
     auto req = CupsSession::request(IPP_OP_CUPS_GET_PRINTERS);
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    auto answer = session->send(std::move(req));
+    auto answer = session->send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
     std::vector<std::string> names;
-    if (!answer) {
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return names;
-        return std::unexpected(answer.error());
-    }
+    if (!*answer) return names;
     for (ipp_attribute_t* a = ippFindAttribute(answer->get(), "printer-name", IPP_TAG_NAME); a;
          a = ippFindNextAttribute(answer->get(), "printer-name", IPP_TAG_NAME)) {
         names.emplace_back(ippGetString(a, 0, nullptr));
@@ -108,12 +101,9 @@ Result<std::vector<PrintQueue>> cups_queues() {
     auto req = CupsSession::request(IPP_OP_CUPS_GET_PRINTERS);
     ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kPrinterAttributes)), nullptr, kPrinterAttributes);
-    auto answer = session->send(std::move(req));
-    if (!answer) {
-        // The server answers "not found" when it has no queue at all.
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return std::vector<PrintQueue>{};
-        return std::unexpected(answer.error());
-    }
+    auto answer = session->send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
+    if (!*answer) return std::vector<PrintQueue>{};  // no queue at all
     auto entries = queues_from_answer(answer->get(), server_default(*session));
 
     // Devices are asked at the same time so one asleep printer does not delay the others.

@@ -123,6 +123,12 @@ Result<IppPtr> CupsSession::send(IppPtr request, const char* resource) {
     return check(cupsDoRequest(http_.get(), request.release(), resource));
 }
 
+Result<IppPtr> CupsSession::send_listing(IppPtr request) {
+    Result<IppPtr> answer = send(std::move(request));
+    if (!answer && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return IppPtr{};
+    return answer;
+}
+
 Result<IppPtr> CupsSession::send_with_document(IppPtr request, const char* resource, int fd) {
     refuse_password_prompts();
     if (watch_->timed_out) return std::unexpected(std::string(kServerSilent));

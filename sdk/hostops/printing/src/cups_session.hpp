@@ -10,20 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "handles/owned.hpp"
 #include "hostops/printing/printing.hpp"
 #include "hostops/printing/timeouts.hpp"
 
 namespace hostops::printing::detail {
 
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
-
-struct HttpDeleter {
-    void operator()(http_t* http) const { httpClose(http); }
-};
-using HttpPtr = std::unique_ptr<http_t, HttpDeleter>;
+using IppPtr = handles::Owned<ipp_t, ippDelete>;
+using HttpPtr = handles::Owned<http_t, httpClose>;
 
 // Set on a connection so that a wait of `limit` without progress ends the request instead of
 // going on; `timed_out` tells such an end from the server's own refusal.
@@ -53,6 +47,9 @@ public:
     // Sends the request to resource and gives the answer, or the server's failure.
     Result<IppPtr> send(IppPtr request, const char* resource = "/");
     Result<IppPtr> send_admin(IppPtr request) { return send(std::move(request), "/admin/"); }
+    // For a listing: the server answers "not found" when it has nothing to list, which is no
+    // failure; the answer is then null.
+    Result<IppPtr> send_listing(IppPtr request);
     // Sends with a document read from fd.
     Result<IppPtr> send_with_document(IppPtr request, const char* resource, int fd);
 

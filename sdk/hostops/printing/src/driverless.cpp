@@ -7,6 +7,7 @@
 #include "cups_ops.hpp"
 #include "cups_session.hpp"
 #include "names.hpp"
+#include "uri.hpp"
 
 namespace hostops::printing::detail {
 
@@ -18,23 +19,6 @@ namespace {
 // is repeated, seconds later; a search cut short then finds nothing at all. The bound only
 // matters when something never answers.
 constexpr int kDiscoverySeconds = 15;
-
-struct UriParts {
-    std::string scheme;
-    std::string host;
-    int port = 0;
-    std::string resource;
-};
-
-std::optional<UriParts> split_uri(const char* uri) {
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
-                        &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
-        return std::nullopt;
-    }
-    return UriParts{scheme, host, port, resource};
-}
 
 // The human name of a printer announced as "NAME._ipps._tcp.DOMAIN".
 std::optional<std::string> service_name(const std::string& host) {
@@ -52,12 +36,10 @@ Result<ExistingQueues> existing_queues(CupsSession& session) {
     auto req = CupsSession::request(IPP_OP_CUPS_GET_PRINTERS);
     static const char* wanted[] = {"printer-name", "device-uri"};
     ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
-    auto answer = session.send(std::move(req));
+    auto answer = session.send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
     ExistingQueues out;
-    if (!answer) {
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return out;
-        return std::unexpected(answer.error());
-    }
+    if (!*answer) return out;
     for (ipp_attribute_t* a = ippFirstAttribute(answer->get()); a; a = ippNextAttribute(answer->get())) {
         const char* name = ippGetName(a);
         if (!name) continue;
@@ -86,17 +68,15 @@ Result<std::vector<DiscoveredPrinter>> cups_discover_driverless() {
     ippAddInteger(req.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "timeout", kDiscoverySeconds);
     ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "include-schemes", nullptr, "driverless");
     session->wait_at_most(std::chrono::seconds(kDiscoverySeconds) + timeouts().status);
-    auto answer = session->send(std::move(req));
+    auto answer = session->send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
     std::vector<DiscoveredPrinter> out;
-    if (!answer) {
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return out;
-        return std::unexpected(answer.error());
-    }
+    if (!*answer) return out;
     std::set<std::string> seen;
     std::string uri, info, location;
     const auto flush = [&] {
         if (uri.empty()) return;
-        const auto parts = split_uri(uri.c_str());
+        const auto parts = split_uri(uri);
         if (parts && parts->scheme == "ipps" && !existing->device_uris.contains(uri) && seen.insert(uri).second) {
             DiscoveredPrinter p;
             p.uri = uri;
@@ -129,7 +109,7 @@ Status cups_add_driverless(std::string_view uri_text, std::string_view human) {
         return std::unexpected("malformed printer address or name");
     }
     const std::string uri(uri_text);
-    const auto parts = split_uri(uri.c_str());
+    const auto parts = split_uri(uri);
     if (!parts || parts->scheme != "ipps" || parts->host.empty()) {
         return std::unexpected("only ipps printer addresses can be added");
     }

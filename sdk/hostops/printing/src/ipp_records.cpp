@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include "uri.hpp"
+
 namespace hostops::printing::detail {
 
 namespace {
@@ -163,13 +165,9 @@ std::string submitted_text(std::time_t when, std::time_t now) {
 
 std::optional<std::string> queue_from_printer_uri(const char* uri) {
     if (!uri) return std::nullopt;
-    char scheme[32], user[256], host[256], resource[1024];
-    int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
-                        &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
-        return std::nullopt;
-    }
-    const std::string_view path(resource);
+    const std::optional<UriParts> parts = split_uri(uri);
+    if (!parts) return std::nullopt;
+    const std::string_view path(parts->resource);
     for (std::string_view prefix : {"/printers/", "/classes/"}) {
         if (path.starts_with(prefix) && path.size() > prefix.size()) {
             return std::string(path.substr(prefix.size()));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "handles/owned.hpp"
 #include "names.hpp"
 #include "page_image.hpp"
 #include "png_writer.hpp"
@@ -40,20 +41,12 @@ private:
     SANE_Status status_;
 };
 
-class Device {
-public:
-    explicit Device(SANE_Handle h) : h_(h) {}
-    ~Device() {
-        sane_cancel(h_);
-        sane_close(h_);
-    }
-    Device(const Device&) = delete;
-    Device& operator=(const Device&) = delete;
-    SANE_Handle get() const { return h_; }
-
-private:
-    SANE_Handle h_;
-};
+// An open device; a scan still under way is cancelled before it is closed.
+void cancel_and_close(SANE_Handle h) noexcept {
+    sane_cancel(h);
+    sane_close(h);
+}
+using Device = handles::Owned<void, cancel_and_close>;
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -262,10 +255,10 @@ Result<std::vector<std::uint8_t>> sane_scan_page(std::string_view scanner_id, co
     std::lock_guard lock(sane_mutex);
     SaneLibrary lib;
     if (lib.status() != SANE_STATUS_GOOD) return std::unexpected("scanner library failed: " + status_text(lib.status()));
-    SANE_Handle handle = nullptr;
-    const SANE_Status s = sane_open(id.c_str(), &handle);
-    if (s != SANE_STATUS_GOOD || !handle) return std::unexpected("cannot open the scanner: " + status_text(s));
-    Device device(handle);
+    Device device;
+    const SANE_Status s = sane_open(id.c_str(), handles::out(device));
+    if (s != SANE_STATUS_GOOD || !device) return std::unexpected("cannot open the scanner: " + status_text(s));
+    SANE_Handle handle = device.get();
     // Source and mode first: they can change which resolutions the device offers.
     if (auto r = set_source(handle, settings.paper_source); !r) return std::unexpected(r.error());
     if (auto r = set_mode(handle, settings.color_mode); !r) return std::unexpected(r.error());

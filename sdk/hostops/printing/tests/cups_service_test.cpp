@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "handles/owned.hpp"
 #include "hostops/printing/service.hpp"
 #include "hostops/printing/timeouts.hpp"
 #include "live_services.hpp"
@@ -19,10 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct IppFree {
-    void operator()(ipp_t* p) const { ippDelete(p); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppFree>;
+using Ipp = handles::Owned<ipp_t, ippDelete>;
 
 std::string printer_uri(const std::string& queue) {
     char uri[HTTP_MAX_URI];

@@ -2,15 +2,13 @@
 
 #include <functional>
 
+#include "handles/owned.hpp"
 #include "ipp_records.hpp"
 
 namespace hostops::printing::detail {
 namespace {
 
-struct IppFree {
-    void operator()(ipp_t* p) const { ippDelete(p); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppFree>;
+using Ipp = handles::Owned<ipp_t, ippDelete>;
 
 struct PrinterSpec {
     std::string name;

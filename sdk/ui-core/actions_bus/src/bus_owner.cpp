@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+#include "handles/gobject_ptr.hpp"
+#include "handles/main_context.hpp"
 #include "vask_ui/actions_bus/input_limits.hpp"
 
 namespace vask_ui::actions_bus {
@@ -19,11 +21,30 @@ constexpr guint32 kPrimaryOwner = 1;
 constexpr guint32 kAlreadyOwner = 4;
 constexpr int kNameRequestTimeoutMs = 5000;
 
-std::string take_message(GError* error) {
-    std::string message = error != nullptr && error->message != nullptr ? error->message : "unknown error";
-    if (error != nullptr) g_error_free(error);
-    return message;
+// Replies handed over before the stop go out before the connection closes.
+void flush_and_close(GDBusConnection* bus) noexcept {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
 }
+using Connection = handles::Owned<GDBusConnection, flush_and_close>;
+using NodeInfoPtr = handles::Owned<GDBusNodeInfo, g_dbus_node_info_unref>;
+
+// The actions object as exported on a connection; unexported when this goes.
+class Export {
+public:
+    Export(GDBusConnection* bus, guint registration) noexcept : bus_(bus), registration_(registration) {}
+    ~Export() {
+        if (registration_ != 0) g_dbus_connection_unregister_object(bus_, registration_);
+    }
+    Export(const Export&) = delete;
+    Export& operator=(const Export&) = delete;
+    explicit operator bool() const noexcept { return registration_ != 0; }
+
+private:
+    GDBusConnection* bus_;
+    guint registration_;
+};
 
 std::string introspection_xml(const std::string& interface_name) {
     return "<node><interface name='" + interface_name +
@@ -53,42 +74,41 @@ GVariant* reply_variant(const Reply& reply) {
     return g_variant_builder_end(&values);
 }
 
-// A reply on its way from any thread to the bus thread, which alone sends it.
+using Invocation = handles::GObjectPtr<GDBusMethodInvocation>;
+
+// A reply on its way from any thread to the bus thread, which alone sends it. Dropped unsent
+// when the bus has gone.
 struct PostedReply {
-    GDBusMethodInvocation* invocation;
+    Invocation invocation;
     Reply reply;
 };
 
 gboolean send_posted(gpointer data) {
     auto* posted = static_cast<PostedReply*>(data);
-    g_dbus_method_invocation_return_value(posted->invocation, reply_variant(posted->reply));
-    posted->invocation = nullptr;
+    // Returning a value takes the invocation's reference.
+    g_dbus_method_invocation_return_value(posted->invocation.release(), reply_variant(posted->reply));
     return G_SOURCE_REMOVE;
 }
 
-void drop_posted(gpointer data) {
-    auto* posted = static_cast<PostedReply*>(data);
-    if (posted->invocation != nullptr) g_object_unref(posted->invocation);  // the bus has gone
-    delete posted;
-}
+void drop_posted(gpointer data) { delete static_cast<PostedReply*>(data); }
 
 class BusResponder final : public Responder {
 public:
+    // Takes the call's own reference to `invocation`.
     BusResponder(GMainContext* context, GDBusMethodInvocation* invocation)
         : context_(g_main_context_ref(context)), invocation_(invocation) {}
     ~BusResponder() override {
         if (invocation_ != nullptr) send(failure("the window closed before the call was carried out"));
-        g_main_context_unref(context_);
     }
     void send(Reply reply) override {
         if (invocation_ == nullptr) return;
-        auto* posted = new PostedReply{std::exchange(invocation_, nullptr), std::move(reply)};
-        g_main_context_invoke_full(context_, G_PRIORITY_DEFAULT, send_posted, posted, drop_posted);
+        auto* posted = new PostedReply{std::move(invocation_), std::move(reply)};
+        g_main_context_invoke_full(context_.get(), G_PRIORITY_DEFAULT, send_posted, posted, drop_posted);
     }
 
 private:
-    GMainContext* context_;
-    GDBusMethodInvocation* invocation_;
+    handles::GMainContextPtr context_;
+    Invocation invocation_;
 };
 
 std::optional<Request> read_request(const gchar* method, GVariant* parameters) {
@@ -139,6 +159,22 @@ void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, 
 
 const GDBusInterfaceVTable kVtable = {on_method_call, nullptr, nullptr, {nullptr}};
 
+// Asks the bus for the service's name; why not, when it is not ours.
+std::optional<std::string> own_name(GDBusConnection* bus, const std::string& name, GCancellable* cancellable) {
+    handles::GErrorPtr error;
+    const handles::GVariantPtr answer(g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", name.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
+        kNameRequestTimeoutMs, cancellable, handles::out(error)));
+    if (answer == nullptr) return "the name " + name + " cannot be requested: " + handles::message_of(error);
+    guint32 code = 0;
+    g_variant_get(answer.get(), "(u)", &code);
+    if (code != kPrimaryOwner && code != kAlreadyOwner) {
+        return "the name " + name + " is already owned on the session bus (is another copy running?)";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<BusNames> bus_names_for(std::string_view application_id) {
@@ -168,17 +204,21 @@ std::optional<std::string> session_bus_address() {
         const std::string path = std::string(runtime) + "/bus";
         struct stat info {};
         if (stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
-            gchar* escaped = g_dbus_address_escape_value(path.c_str());
-            std::string address = std::string("unix:path=") + escaped;
-            g_free(escaped);
-            return address;
+            const handles::GPtr<gchar> escaped(g_dbus_address_escape_value(path.c_str()));
+            return std::string("unix:path=") + escaped.get();
         }
     }
     return std::nullopt;
 }
 
+// The bus thread's own main context, and what stops its waits for the bus.
+struct BusOwner::Loop {
+    handles::GMainContextPtr context{g_main_context_new()};
+    handles::GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+};
+
 BusOwner::BusOwner(std::string application_id, std::optional<std::string> address, RequestQueue& queue)
-    : queue_(queue), context_(g_main_context_new()), cancellable_(g_cancellable_new()) {
+    : queue_(queue), loop_(std::make_unique<Loop>()) {
     thread_ = std::thread([this, id = std::move(application_id), where = std::move(address)]() mutable {
         pthread_setname_np(pthread_self(), "vask-action-bus");
         run(std::move(id), std::move(where));
@@ -187,12 +227,10 @@ BusOwner::BusOwner(std::string application_id, std::optional<std::string> addres
 
 BusOwner::~BusOwner() {
     stop_.store(true);
-    g_cancellable_cancel(cancellable_);
-    g_main_context_wakeup(context_);
+    g_cancellable_cancel(loop_->cancellable.get());
+    g_main_context_wakeup(loop_->context.get());
     if (thread_.joinable()) thread_.join();
-    // Replies posted after the thread left are dropped with the context's sources.
-    g_main_context_unref(context_);
-    g_object_unref(cancellable_);
+    // Replies posted after the thread left are dropped with the context's sources, as `loop_` goes.
 }
 
 BusOwner::State BusOwner::state() const {
@@ -224,67 +262,44 @@ void BusOwner::settle(State state, std::string reason) {
 }
 
 void BusOwner::run(std::string application_id, std::optional<std::string> address) {
-    g_main_context_push_thread_default(context_);
-    GDBusConnection* bus = nullptr;
-    guint registration = 0;
-    GDBusNodeInfo* node = nullptr;
-    Serving serving{queue_, context_};
+    GMainContext* const context = loop_->context.get();
+    const handles::ThreadDefaultContext on_this_thread(context);
+    Serving serving{queue_, context};
 
     const std::optional<BusNames> names = bus_names_for(application_id);
-    GError* error = nullptr;
     if (!names) {
         settle(State::Off, "the application id " + application_id + " cannot name a service on the session bus");
-    } else if (!address) {
+        return;
+    }
+    if (!address) {
         settle(State::Off, "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
-    } else if (bus = g_dbus_connection_new_for_address_sync(
-                   address->c_str(),
-                   static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                   nullptr, cancellable_, &error);
-               bus == nullptr) {
-        settle(State::Off, "the session bus cannot be reached: " + take_message(error));
+        return;
+    }
+    handles::GErrorPtr error;
+    const Connection bus(g_dbus_connection_new_for_address_sync(
+        address->c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, loop_->cancellable.get(), handles::out(error)));
+    if (bus == nullptr) {
+        settle(State::Off, "the session bus cannot be reached: " + handles::message_of(error));
+        return;
+    }
+    g_dbus_connection_set_exit_on_close(bus.get(), FALSE);
+    const NodeInfoPtr node(g_dbus_node_info_new_for_xml(introspection_xml(names->interface_name).c_str(), nullptr));
+    const Export exported(bus.get(), g_dbus_connection_register_object(bus.get(), names->object_path.c_str(),
+                                                                       node->interfaces[0], &kVtable, &serving,
+                                                                       nullptr, handles::out(error)));
+    if (!exported) {
+        settle(State::Off, "the actions object cannot be exported: " + handles::message_of(error));
+    } else if (std::optional<std::string> refused = own_name(bus.get(), names->bus_name, loop_->cancellable.get())) {
+        settle(State::Off, std::move(*refused));
     } else {
-        g_dbus_connection_set_exit_on_close(bus, FALSE);
-        node = g_dbus_node_info_new_for_xml(introspection_xml(names->interface_name).c_str(), nullptr);
-        registration = g_dbus_connection_register_object(bus, names->object_path.c_str(), node->interfaces[0], &kVtable,
-                                                         &serving, nullptr, &error);
-        if (registration == 0) {
-            settle(State::Off, "the actions object cannot be exported: " + take_message(error));
-        } else {
-            GVariant* answer = g_dbus_connection_call_sync(
-                bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", names->bus_name.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
-                G_DBUS_CALL_FLAGS_NONE, kNameRequestTimeoutMs, cancellable_, &error);
-            guint32 code = 0;
-            if (answer != nullptr) {
-                g_variant_get(answer, "(u)", &code);
-                g_variant_unref(answer);
-            }
-            if (answer == nullptr) {
-                settle(State::Off, "the name " + names->bus_name + " cannot be requested: " + take_message(error));
-            } else if (code != kPrimaryOwner && code != kAlreadyOwner) {
-                settle(State::Off, "the name " + names->bus_name +
-                                       " is already owned on the session bus (is another copy running?)");
-            } else {
-                settle(State::Serving);
-                while (!stop_.load()) g_main_context_iteration(context_, TRUE);
-            }
-        }
+        settle(State::Serving);
+        while (!stop_.load()) g_main_context_iteration(context, TRUE);
     }
-
-    // Replies handed over before the stop go out before the connection closes.
-    while (g_main_context_iteration(context_, FALSE)) {
-    }
-    if (registration != 0) g_dbus_connection_unregister_object(bus, registration);
-    if (bus != nullptr) {
-        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-        g_dbus_connection_close_sync(bus, nullptr, nullptr);
-        g_object_unref(bus);
-    }
-    if (node != nullptr) g_dbus_node_info_unref(node);
-    while (g_main_context_iteration(context_, FALSE)) {
-    }
-    g_main_context_pop_thread_default(context_);
+    // Replies handed over before the stop go out before the object is unexported.
+    handles::run_pending(context);
 }
 
 }  // namespace vask_ui::actions_bus

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "handles/gobject_ptr.hpp"
 #include "pagewell/testing/case_name.hpp"
 #include "test_tree.hpp"
 #include "vask_ui/actions_bus/service.hpp"
@@ -27,6 +28,12 @@ using testing::TestRoot;
 constexpr const char* kId = "org.example.Probe";
 constexpr const char* kPath = "/org/example/Probe";
 constexpr const char* kInterface = "org.example.Actions";
+
+void close_client(GDBusConnection* client) noexcept {
+    g_dbus_connection_close_sync(client, nullptr, nullptr);
+    g_object_unref(client);
+}
+using Client = handles::Owned<GDBusConnection, close_client>;
 
 // Counts the wakes the service asks for and lets a waiting test see them.
 struct Waker {
@@ -49,33 +56,30 @@ struct Waker {
 class Bus : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        test_bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
-        g_test_dbus_up(test_bus_);
+        test_bus_.reset(g_test_dbus_new(G_TEST_DBUS_NONE));
+        g_test_dbus_up(test_bus_.get());
     }
     static void TearDownTestSuite() {
-        g_test_dbus_down(test_bus_);
-        g_object_unref(test_bus_);
+        g_test_dbus_down(test_bus_.get());
+        test_bus_.reset();
     }
 
     void SetUp() override {
-        address_ = g_test_dbus_get_bus_address(test_bus_);
-        GError* error = nullptr;
-        client_ = g_dbus_connection_new_for_address_sync(
+        address_ = g_test_dbus_get_bus_address(test_bus_.get());
+        handles::GErrorPtr error;
+        client_.reset(g_dbus_connection_new_for_address_sync(
             address_.c_str(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        ASSERT_NE(client_, nullptr) << error->message;
+            nullptr, nullptr, handles::out(error)));
+        ASSERT_NE(client_, nullptr) << handles::message_of(error);
         wake::install_loop_waker([this] { waker_.wake(); });
     }
     void TearDown() override {
         stop_loop();
         service_.reset();
         wake::remove_loop_waker();
-        if (client_ != nullptr) {
-            g_dbus_connection_close_sync(client_, nullptr, nullptr);
-            g_object_unref(client_);
-        }
+        client_.reset();
     }
 
     Service& start_service() {
@@ -106,21 +110,16 @@ protected:
 
     // A call as another process makes it; the out-arguments as texts, or the error's text.
     std::vector<std::string> call(const char* method, GVariant* arguments) {
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(client_, kId, kPath, kInterface, method, arguments, nullptr,
-                                                      G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
-        if (reply == nullptr) {
-            std::string message = error->message;
-            g_error_free(error);
-            return {"error", message};
-        }
+        handles::GErrorPtr error;
+        const handles::GVariantPtr reply(g_dbus_connection_call_sync(client_.get(), kId, kPath, kInterface, method,
+                                                                     arguments, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                                                     10000, nullptr, handles::out(error)));
+        if (reply == nullptr) return {"error", handles::message_of(error)};
         std::vector<std::string> values;
-        for (gsize i = 0; i < g_variant_n_children(reply); ++i) {
-            GVariant* child = g_variant_get_child_value(reply, i);
-            values.emplace_back(g_variant_get_string(child, nullptr));
-            g_variant_unref(child);
+        for (gsize i = 0; i < g_variant_n_children(reply.get()); ++i) {
+            const handles::GVariantPtr child(g_variant_get_child_value(reply.get(), i));
+            values.emplace_back(g_variant_get_string(child.get(), nullptr));
         }
-        g_variant_unref(reply);
         return values;
     }
     std::vector<std::string> invoke(const std::string& id, const std::string& action, const std::string& arguments) {
@@ -131,9 +130,9 @@ protected:
     }
     nlohmann::json list() { return nlohmann::json::parse(call("ListResources", nullptr).at(0)); }
 
-    static inline GTestDBus* test_bus_ = nullptr;
+    static inline handles::GObjectPtr<GTestDBus> test_bus_;
     std::string address_;
-    GDBusConnection* client_ = nullptr;
+    Client client_;
     Waker waker_;
     TestRoot root_;
     std::unique_ptr<Service> service_;

@@ -2,11 +2,14 @@
 
 #include <gio/gio.h>
 
+#include "handles/gobject_ptr.hpp"
+#include "handles/main_context.hpp"
 #include "session_bus.hpp"
 
 #include <atomic>
 #include <optional>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace vask_ui::portal {
@@ -14,7 +17,6 @@ namespace {
 
 using session_bus::kPortalName;
 using session_bus::kPortalPath;
-using session_bus::take_message;
 constexpr const char* kChooserInterface = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
 
@@ -70,11 +72,10 @@ GVariant* build_options(const PickRequest& request, const std::string& token) {
 
 // The bus's answers that mean nobody is there to show a chooser (no portal, no chooser behind
 // it, a portal that could not be started or does not answer), as against a portal that refused.
-bool means_no_chooser(GError* error) {
+bool means_no_chooser(const GError* error) {
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return true;
-    gchar* remote = g_dbus_error_get_remote_error(error);
-    const std::string name = remote != nullptr ? remote : "";
-    g_free(remote);
+    const handles::GPtr<gchar> remote(g_dbus_error_get_remote_error(error));
+    const std::string name = remote != nullptr ? remote.get() : "";
     static const char* const kAbsent[] = {"org.freedesktop.DBus.Error.ServiceUnknown",
                                           "org.freedesktop.DBus.Error.NameHasNoOwner",
                                           "org.freedesktop.DBus.Error.UnknownMethod",
@@ -95,18 +96,16 @@ struct Waiting {
 PickResult result_of_response(guint32 code, GVariant* results) {
     if (code == 1) return Cancelled{};
     if (code != 0) return Failed{"the file chooser ended without a choice"};
-    const gchar** uris = nullptr;
-    if (!g_variant_lookup(results, "uris", "^a&s", &uris) || uris == nullptr || uris[0] == nullptr) {
-        g_free(uris);
+    const gchar** found = nullptr;
+    const bool answered = g_variant_lookup(results, "uris", "^a&s", &found);
+    const handles::GPtr<const gchar*> uris(found);
+    if (!answered || uris == nullptr || uris.get()[0] == nullptr) {
         return Failed{"the file chooser answered without a file"};
     }
-    GError* error = nullptr;
-    gchar* path = g_filename_from_uri(uris[0], nullptr, &error);
-    g_free(uris);
-    if (path == nullptr) return Failed{"the chosen file is not on this computer: " + take_message(error)};
-    PickResult picked = Picked{path};
-    g_free(path);
-    return picked;
+    handles::GErrorPtr error;
+    const handles::GPtr<gchar> path(g_filename_from_uri(uris.get()[0], nullptr, handles::out(error)));
+    if (path == nullptr) return Failed{"the chosen file is not on this computer: " + handles::message_of(error)};
+    return Picked{path.get()};
 }
 
 void on_response(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
@@ -114,10 +113,10 @@ void on_response(GDBusConnection*, const gchar*, const gchar*, const gchar*, con
     auto* waiting = static_cast<Waiting*>(data);
     if (waiting->result || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
     guint32 code = 2;
-    GVariant* results = nullptr;
-    g_variant_get(parameters, "(u@a{sv})", &code, &results);
-    waiting->result = result_of_response(code, results);
-    g_variant_unref(results);
+    GVariant* got = nullptr;
+    g_variant_get(parameters, "(u@a{sv})", &code, &got);
+    const handles::GVariantPtr results(got);
+    waiting->result = result_of_response(code, results.get());
 }
 
 // The portal left the bus while the person was choosing: no answer will come.
@@ -138,71 +137,89 @@ void on_closed(GDBusConnection*, gboolean, GError*, gpointer data) {
     if (!waiting->result) waiting->result = Failed{"the session bus closed before the file chooser answered"};
 }
 
+// The signals that end the wait, subscribed for as long as this lives: they point at the
+// caller's `Waiting`, so no way out of the wait may leave one behind.
+class Listening {
+public:
+    Listening(GDBusConnection* bus, Waiting& waiting, const std::string& path)
+        : bus_(bus),
+          waiting_(waiting),
+          response_(subscribe_response(path)),
+          owner_(g_dbus_connection_signal_subscribe(bus, "org.freedesktop.DBus", "org.freedesktop.DBus",
+                                                    "NameOwnerChanged", "/org/freedesktop/DBus", kPortalName,
+                                                    G_DBUS_SIGNAL_FLAGS_NONE, on_owner_changed, &waiting, nullptr)),
+          closed_(g_signal_connect(bus, "closed", G_CALLBACK(on_closed), &waiting)) {}
+    ~Listening() {
+        g_signal_handler_disconnect(bus_, closed_);
+        g_dbus_connection_signal_unsubscribe(bus_, owner_);
+        g_dbus_connection_signal_unsubscribe(bus_, response_);
+    }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+    // An older portal chose its own path for the request; the answer comes there.
+    void listen_at(const std::string& path) {
+        g_dbus_connection_signal_unsubscribe(bus_, std::exchange(response_, 0));
+        response_ = subscribe_response(path);
+    }
+
+private:
+    guint subscribe_response(const std::string& path) {
+        return g_dbus_connection_signal_subscribe(bus_, kPortalName, kRequestInterface, "Response", path.c_str(),
+                                                  nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_response, &waiting_, nullptr);
+    }
+
+    GDBusConnection* bus_;
+    Waiting& waiting_;
+    guint response_;
+    guint owner_;
+    gulong closed_;
+};
+
 PickResult ask(GMainContext* context, GDBusConnection* bus, const PickRequest& request, bool& unavailable) {
     Waiting waiting;
     const std::string token = new_token();
-    std::string path = request_path(bus, token);
-    // Subscribed before the call, so an answer that comes at once is not missed.
-    guint response = g_dbus_connection_signal_subscribe(bus, kPortalName, kRequestInterface, "Response", path.c_str(),
-                                                        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_response, &waiting,
-                                                        nullptr);
-    const guint owner = g_dbus_connection_signal_subscribe(
-        bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus", kPortalName,
-        G_DBUS_SIGNAL_FLAGS_NONE, on_owner_changed, &waiting, nullptr);
-    const gulong closed = g_signal_connect(bus, "closed", G_CALLBACK(on_closed), &waiting);
+    {
+        // Subscribed before the call, so an answer that comes at once is not missed.
+        const std::string path = request_path(bus, token);
+        Listening listening(bus, waiting, path);
 
-    const char* method = request.mode() == PickRequest::Mode::Open ? "OpenFile" : "SaveFile";
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus, kPortalName, kPortalPath, kChooserInterface, method,
-                                                  build_options(request, token), G_VARIANT_TYPE("(o)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    if (reply == nullptr) {
-        unavailable = means_no_chooser(error);
-        waiting.result = Failed{unavailable ? std::string(kNoChooserHelp) : "the file chooser refused: " + take_message(error)};
-        if (unavailable) g_error_free(error);
-    } else {
-        const gchar* handle = nullptr;
-        g_variant_get(reply, "(&o)", &handle);
-        if (path != handle) {
-            // An older portal chose its own path; listen there instead.
-            g_dbus_connection_signal_unsubscribe(bus, response);
-            path = handle;
-            response = g_dbus_connection_signal_subscribe(bus, kPortalName, kRequestInterface, "Response",
-                                                          path.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_response,
-                                                          &waiting, nullptr);
+        const char* method = request.mode() == PickRequest::Mode::Open ? "OpenFile" : "SaveFile";
+        handles::GErrorPtr error;
+        const handles::GVariantPtr reply(g_dbus_connection_call_sync(bus, kPortalName, kPortalPath, kChooserInterface,
+                                                                     method, build_options(request, token),
+                                                                     G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE,
+                                                                     -1, nullptr, handles::out(error)));
+        if (reply == nullptr) {
+            unavailable = means_no_chooser(error.get());
+            waiting.result = Failed{unavailable ? std::string(kNoChooserHelp)
+                                                : "the file chooser refused: " + handles::message_of(error)};
+        } else {
+            const gchar* handle = nullptr;
+            g_variant_get(reply.get(), "(&o)", &handle);
+            if (path != handle) listening.listen_at(handle);
         }
-        g_variant_unref(reply);
+        while (!waiting.result) g_main_context_iteration(context, TRUE);
     }
-    while (!waiting.result) g_main_context_iteration(context, TRUE);
-
-    g_signal_handler_disconnect(bus, closed);
-    g_dbus_connection_signal_unsubscribe(bus, owner);
-    g_dbus_connection_signal_unsubscribe(bus, response);
     // Pending callbacks of the subscriptions are released on this context.
-    while (g_main_context_iteration(context, FALSE)) {
-    }
+    handles::run_pending(context);
     return *waiting.result;
 }
 
 }  // namespace
 
 PickResult desktop_chooser(const PickRequest& request) {
-    GMainContext* context = g_main_context_new();
-    g_main_context_push_thread_default(context);
+    const handles::GMainContextPtr context(g_main_context_new());
+    const handles::ThreadDefaultContext on_this_thread(context.get());
 
     std::string error;
     bool unavailable = true;
     PickResult result = Failed{kNoChooserHelp};
-    if (GDBusConnection* bus = session_bus::open(error)) {
+    if (const session_bus::Connection bus = session_bus::open(error)) {
         unavailable = false;
-        result = ask(context, bus, request, unavailable);
-        session_bus::close(bus);
+        result = ask(context.get(), bus.get(), request, unavailable);
     }
     if (unavailable) report_no_chooser();
-    while (g_main_context_iteration(context, FALSE)) {
-    }
-    g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
     return result;
 }
 

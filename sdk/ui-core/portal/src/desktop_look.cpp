@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "handles/gobject_ptr.hpp"
+#include "handles/main_context.hpp"
 #include "session_bus.hpp"
 
 namespace vask_ui::portal {
@@ -21,11 +23,9 @@ constexpr const char* kInterface = "org.gnome.desktop.interface";
 constexpr int kReadTimeoutMs = 3000;
 
 // The portal wraps values in one or two variants depending on its age.
-GVariant* unwrap(GVariant* value) {
-    while (value != nullptr && g_variant_is_of_type(value, G_VARIANT_TYPE_VARIANT)) {
-        GVariant* inner = g_variant_get_variant(value);
-        g_variant_unref(value);
-        value = inner;
+handles::GVariantPtr unwrap(handles::GVariantPtr value) {
+    while (value != nullptr && g_variant_is_of_type(value.get(), G_VARIANT_TYPE_VARIANT)) {
+        value.reset(g_variant_get_variant(value.get()));
     }
     return value;
 }
@@ -39,17 +39,15 @@ std::optional<double> number_of(GVariant* value) {
 }
 
 void read_one(GDBusConnection* bus, const char* name_space, const char* key, DesktopLook& look) {
-    GVariant* reply = g_dbus_connection_call_sync(bus, session_bus::kPortalName, session_bus::kPortalPath,
-                                                  kSettingsInterface, "Read", g_variant_new("(ss)", name_space, key),
-                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kReadTimeoutMs,
-                                                  nullptr, nullptr);
+    const handles::GVariantPtr reply(g_dbus_connection_call_sync(
+        bus, session_bus::kPortalName, session_bus::kPortalPath, kSettingsInterface, "Read",
+        g_variant_new("(ss)", name_space, key), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kReadTimeoutMs, nullptr,
+        nullptr));
     if (reply == nullptr) return;  // no portal, or it does not know the setting
     GVariant* value = nullptr;
-    g_variant_get(reply, "(v)", &value);
-    g_variant_unref(reply);
-    value = unwrap(value);
-    if (std::optional<double> number = number_of(value)) apply_setting(look, name_space, key, *number);
-    if (value != nullptr) g_variant_unref(value);
+    g_variant_get(reply.get(), "(v)", &value);
+    const handles::GVariantPtr setting = unwrap(handles::GVariantPtr(value));
+    if (std::optional<double> number = number_of(setting.get())) apply_setting(look, name_space, key, *number);
 }
 
 }  // namespace
@@ -87,8 +85,8 @@ bool apply_setting(DesktopLook& look, std::string_view name_space, std::string_v
 
 struct DesktopLookWatcher::State {
     std::function<void(const DesktopLook&)> changed;
-    GMainContext* context = nullptr;
-    GMainLoop* loop = nullptr;
+    handles::GMainContextPtr context;
+    handles::GMainLoopPtr loop;
     std::mutex mutex;
     std::condition_variable started_cv;
     std::optional<DesktopLook> started;
@@ -113,68 +111,59 @@ struct DesktopLookWatcher::State {
         const gchar* key = nullptr;
         GVariant* value = nullptr;
         g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
-        value = unwrap(value);
+        const std::optional<double> number = number_of(unwrap(handles::GVariantPtr(value)).get());
         DesktopLook look;
         {
             std::lock_guard lock(state->mutex);
             look = state->current;
         }
-        const std::optional<double> number = number_of(value);
-        if (value != nullptr) g_variant_unref(value);
         if (number && apply_setting(look, name_space, key, *number)) state->announce(look, false);
     }
 
     void run() {
-        g_main_context_push_thread_default(context);
+        const handles::ThreadDefaultContext on_this_thread(context.get());
         std::string error;
-        GDBusConnection* bus = session_bus::open(error);
+        const session_bus::Connection bus = session_bus::open(error);
         DesktopLook look;
         guint subscription = 0;
         if (bus != nullptr) {
             // Subscribed first, so a change while the first values are read is not missed.
-            subscription = g_dbus_connection_signal_subscribe(bus, session_bus::kPortalName, kSettingsInterface,
+            subscription = g_dbus_connection_signal_subscribe(bus.get(), session_bus::kPortalName, kSettingsInterface,
                                                               "SettingChanged", session_bus::kPortalPath, nullptr,
                                                               G_DBUS_SIGNAL_FLAGS_NONE, on_changed, this, nullptr);
-            read_one(bus, kAppearance, "color-scheme", look);
-            read_one(bus, kInterface, "text-scaling-factor", look);
-            read_one(bus, kInterface, "scaling-factor", look);
+            read_one(bus.get(), kAppearance, "color-scheme", look);
+            read_one(bus.get(), kInterface, "text-scaling-factor", look);
+            read_one(bus.get(), kInterface, "scaling-factor", look);
         }
         announce(look, true);
         if (bus != nullptr) {
-            g_main_loop_run(loop);
-            g_dbus_connection_signal_unsubscribe(bus, subscription);
-            session_bus::close(bus);
+            g_main_loop_run(loop.get());
+            g_dbus_connection_signal_unsubscribe(bus.get(), subscription);
         }
-        while (g_main_context_iteration(context, FALSE)) {
-        }
-        g_main_context_pop_thread_default(context);
     }
 };
 
 DesktopLookWatcher::DesktopLookWatcher(std::function<void(const DesktopLook&)> changed)
     : state_(std::make_shared<State>()) {
     state_->changed = std::move(changed);
-    state_->context = g_main_context_new();
-    state_->loop = g_main_loop_new(state_->context, FALSE);
+    state_->context.reset(g_main_context_new());
+    state_->loop.reset(g_main_loop_new(state_->context.get(), FALSE));
     state_->thread = std::thread([state = state_.get()] { state->run(); });
 }
 
 DesktopLookWatcher::~DesktopLookWatcher() {
     // A source on the thread's own context, so the quit is kept even when the loop has not
     // started running yet.
-    GSource* stop = g_idle_source_new();
+    const handles::GSourcePtr stop(g_idle_source_new());
     g_source_set_callback(
-        stop,
+        stop.get(),
         [](gpointer loop) -> gboolean {
             g_main_loop_quit(static_cast<GMainLoop*>(loop));
             return G_SOURCE_REMOVE;
         },
-        state_->loop, nullptr);
-    g_source_attach(stop, state_->context);
-    g_source_unref(stop);
+        state_->loop.get(), nullptr);
+    g_source_attach(stop.get(), state_->context.get());
     if (state_->thread.joinable()) state_->thread.join();
-    g_main_loop_unref(state_->loop);
-    g_main_context_unref(state_->context);
 }
 
 std::optional<DesktopLook> DesktopLookWatcher::wait_for_start(std::chrono::milliseconds limit) {

@@ -7,17 +7,18 @@
 
 #include <string>
 
+#include "handles/gobject_ptr.hpp"
+
 namespace vask_ui::portal::session_bus {
 
 inline constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 inline constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 
-// Null and the reason when there is no session bus or it cannot be reached. The caller closes
-// and unrefs the connection.
-GDBusConnection* open(std::string& error);
-void close(GDBusConnection* bus);
+// Closes the connection, then drops it.
+void close(GDBusConnection* bus) noexcept;
+using Connection = handles::Owned<GDBusConnection, close>;
 
-// The error's message, and the error freed.
-std::string take_message(GError* error);
+// Null and the reason when there is no session bus or it cannot be reached.
+Connection open(std::string& error);
 
 }  // namespace vask_ui::portal::session_bus

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "handles/owned.hpp"
 #include "vask_actions/resource.hpp"
 #include "vask_ui/widget/widget.hpp"
 
@@ -15,10 +16,8 @@ namespace vask_ui::widget {
 std::string Widget::type_name() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled != nullptr) ? demangled : mangled;
-    std::free(demangled);
-    return name;
+    const handles::MallocPtr<char> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status));
+    return (status == 0 && demangled != nullptr) ? demangled.get() : mangled;
 }
 
 void Widget::notify_1() {}

@@ -5,6 +5,7 @@
 #include <expected>
 #include <filesystem>
 
+#include "handles/unique_fd.hpp"
 #include "media/ocr/gray_image.hpp"
 #include "media/ocr/ocr_types.hpp"
 
@@ -28,11 +29,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    TempPage(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    TempPage(std::filesystem::path path, handles::UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
     void release();
 
     std::filesystem::path path_;
-    int fd_ = -1;
+    handles::UniqueFd fd_;
 };
 
 }  // namespace media::ocr

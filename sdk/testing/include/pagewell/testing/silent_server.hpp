@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "handles/unique_fd.hpp"
+
 namespace pagewell::testing {
 
 class SilentServer {
@@ -33,11 +35,12 @@ private:
     void serve();
 
     std::size_t read_limit_;
-    int listener_ = -1;
-    int stop_pipe_[2] = {-1, -1};
+    handles::UniqueFd listener_;
+    handles::UniqueFd stop_read_;
+    handles::UniqueFd stop_write_;
     std::uint16_t port_ = 0;
     mutable std::mutex mutex_;
-    std::vector<int> accepted_;
+    std::vector<handles::UniqueFd> accepted_;
     std::size_t bytes_read_ = 0;
     std::thread thread_;
 };

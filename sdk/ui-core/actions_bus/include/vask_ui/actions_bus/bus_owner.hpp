@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,9 +18,6 @@
 #include <thread>
 
 #include "vask_ui/actions_bus/request_queue.hpp"
-
-typedef struct _GMainContext GMainContext;
-typedef struct _GCancellable GCancellable;
 
 namespace vask_ui::actions_bus {
 
@@ -60,9 +58,10 @@ private:
     void run(std::string application_id, std::optional<std::string> address);
     void settle(State state, std::string reason = {});
 
+    struct Loop;  // the bus thread's GLib side, kept out of this header
+
     RequestQueue& queue_;
-    GMainContext* context_ = nullptr;
-    GCancellable* cancellable_ = nullptr;
+    std::unique_ptr<Loop> loop_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     mutable std::condition_variable settled_;
