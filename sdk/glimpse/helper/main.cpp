@@ -27,8 +27,10 @@ void quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// Font lookups made while a page's text is drawn keep caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Font lookups made while a page's text is drawn keep caches for the life of the process, and the
+// image library's worker threads may still be ending as the helper leaves: the leak checker then
+// counts their GLib thread data as lost, and the aborted helper would give no picture at all.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libglib-2.0.so\n"; }
 #endif
 
 int main(int argc, char** argv) {

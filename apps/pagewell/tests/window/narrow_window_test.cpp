@@ -109,12 +109,6 @@ std::string write_picture(const std::filesystem::path& folder) {
 }
 
 TEST_F(NarrowWindow, APictureChosenInTheDesktopChooserIsPreviewedAndPrintedFromTheNarrowPrintScreen) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the address sanitizer the program, run in this desktop, gets no picture back from its
-    // preview helper (the helper alone, in the same desktop, draws it); the release build runs
-    // this whole road.
-    GTEST_SKIP() << "the preview helper answers nothing to a sanitizer build in the virtual desktop";
-#endif
     HeldQueue queue;
     ASSERT_TRUE(queue.made());
     VirtualDesktop desktop;
