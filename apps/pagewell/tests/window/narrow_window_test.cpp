@@ -129,13 +129,20 @@ TEST_F(NarrowWindow, APictureChosenInTheDesktopChooserIsPreviewedAndPrintedFromT
         }
         return false;
     };
-    // A busy machine may drop keys typed while the chooser settles: type once more if it is
-    // still waiting.
-    if (!desktop.wait_until(previewed, std::chrono::seconds(15)) &&
-        desktop.shows_window_named("Choose a document to print")) {
+    // A busy machine may drop keys typed while the chooser settles: type again while it is still
+    // waiting for a path.
+    for (int attempt = 0; attempt < 3 && !desktop.wait_until(previewed, std::chrono::seconds(15)) &&
+                          desktop.shows_window_named("Choose a document to print");
+         ++attempt) {
         desktop.type_into_window_named("Choose a document to print", picture);
     }
-    ASSERT_TRUE(desktop.wait_until(previewed)) << "no preview of the chosen picture";
+    if (!desktop.wait_until(previewed)) {
+        const bool chooser_open = desktop.shows_window_named("Choose a document to print");
+        const auto seen = desktop.report();
+        FAIL() << "no preview of the chosen picture; the chooser is "
+               << (chooser_open ? "still open" : "closed") << "; the window shows:\n"
+               << (seen ? seen->dump(1) : std::string("(no report)"));
+    }
 
     // Our queue sorts first; choosing it in the drop-down makes sure the job goes there.
     const std::optional<Seen> printers = scroll_to(desktop, "pagewell.print.printer");
