@@ -243,4 +243,31 @@ jq -e '.[0].id == "pagewell.dashboard" and (.[1:] | map(.id) | index("vask.contr
   <<<"$scene" >/dev/null || fail "the queue scene does not list its tree: ${scene:-no answer}; $(cat "$dir/scene.err")"
 answer=$(call Invoke pagewell.dashboard open-history '')
 [ "$answer" = "('handled', '')" ] || fail "open-history in the scene answered $answer"
+
+# A segmented control's "select" without an index picks its first segment: the same picture as
+# an explicit index 0, another than the scene's own choice.
+kill -TERM "${pids[-1]}"
+wait "${pids[-1]}" 2>/dev/null || true
+"$pagewell" --scene scan >/dev/null 2>"$dir/scan.err" &
+pids+=($!)
+for _ in $(seq 100); do
+  tree 2>/dev/null | jq -e '.[1:] | map(.id) | index("vask.control:pagewell.scan.resolution.select") != null' \
+    >/dev/null 2>&1 && break
+  sleep 0.1
+done
+window=$(timeout 20 xdotool search --sync --name '^Pagewell$' | head -1) || fail "the scan scene did not appear"
+resolution=vask.control:pagewell.scan.resolution.select
+shot scan-own
+answer=$(call Invoke "$resolution" select '{}')
+[ "$answer" = "('handled', '')" ] || fail "select without an index answered $answer"
+shot scan-no-index
+answer=$(call Invoke "$resolution" select '{"index": 1}')
+[ "$answer" = "('handled', '')" ] || fail "select 1 answered $answer"
+answer=$(call Invoke "$resolution" select '{"index": 0}')
+[ "$answer" = "('handled', '')" ] || fail "select 0 answered $answer"
+shot scan-first
+cmp -s "$dir/scan-no-index.png" "$dir/scan-first.png" || fail "select without an index did not pick the first segment"
+cmp -s "$dir/scan-own.png" "$dir/scan-first.png" && fail "the scene's own choice looks like the first segment"
+answer=$(call Invoke "$resolution" select '{"index": 3}')
+[[ "$answer" == "('failed', "* ]] || fail "an index past the segments answered $answer"
 echo "actions_bus_test: passed"

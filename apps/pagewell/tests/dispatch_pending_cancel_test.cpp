@@ -1,14 +1,19 @@
-// "Cancel" asks once: the confirmation belongs to the queue screen on which it was asked, and is
-// forgotten when that screen is left or a refresh no longer lists the document.
+// "Cancel" only asks; the question stays with the surface until "Confirm cancel" answers it or
+// "Cancel" on another document moves it there. Navigation and refreshes keep it.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "dispatch_fixture.hpp"
 
 namespace pagewell::surface::testing {
 namespace {
 
-using screens::testing::button_labels;
+using screens::testing::button_labelled;
+using screens::testing::press_and_drain;
+
+constexpr const char* kWarning = "Cancel this document?";
 
 class PendingCancel : public DispatchTest {
 protected:
@@ -21,58 +26,92 @@ protected:
         surface->apply_message(msg::RequestCancelJob{"Studio-7"});
         ASSERT_EQ(surface->pending_cancel, "Studio-7");
     }
-    bool offers_confirm() {
-        const std::vector<std::string> labels = button_labels(*surface->root);
-        return std::ranges::find(labels, std::string("Confirm cancel")) != labels.end();
+
+    // The job whose card offers "Confirm cancel" on the queue screen, read from what the button posts.
+    std::optional<std::string> confirmed_job() {
+        vask_ui::widget::button::Button* confirm = button_labelled(*surface->root, "Confirm cancel");
+        if (confirm == nullptr) return std::nullopt;
+        std::vector<SurfaceMessage> posted = press_and_drain(*confirm, surface->message_rx);
+        if (posted.size() != 1) return std::nullopt;
+        const auto* cancel = std::get_if<msg::CancelJob>(&posted.front());
+        if (cancel == nullptr) return std::nullopt;
+        return cancel->job_id;
     }
+    bool warns() { return banner_title(*surface->root) == std::optional<std::string>(kWarning); }
 };
 
-TEST_F(PendingCancel, LeavingTheQueueForgetsItAndTheNextVisitAsksAgain) {
+TEST_F(PendingCancel, StaysUntilConfirmedOrMoved) {
     struct Case {
         const char* name;
-        SurfaceMessage leave;
+        std::function<void()> act;
+        std::optional<std::string> pending;    // what the surface then awaits confirmation for
+        bool warning;                          // the queue screen, shown again, warns
+        std::optional<std::string> confirms;   // the card that then offers "Confirm cancel"
+    };
+    const auto leave_and_return = [this](SurfaceMessage leave) {
+        return [this, leave] {
+            surface->apply_message(leave);
+            surface->apply_message(msg::ShowQueue{});
+        };
     };
     const std::vector<Case> cases = {
-        {"back to the dashboard", msg::ShowDashboard{}},
-        {"to the history", msg::ShowHistory{}},
-        {"to device help", msg::ShowDiagnostics{}},
-        {"to a printer", msg::ShowPrinter{"Studio"}},
-        {"to add a printer", msg::FindPrinters{}},
-        {"to scanning", msg::OpenScan{}},
-        {"a refresh", msg::Refresh{}},
+        {"back to the dashboard and again to the queue", leave_and_return(msg::ShowDashboard{}), "Studio-7", true,
+         "Studio-7"},
+        {"to the history and back", leave_and_return(msg::ShowHistory{}), "Studio-7", true, "Studio-7"},
+        {"to device help and back", leave_and_return(msg::ShowDiagnostics{}), "Studio-7", true, "Studio-7"},
+        {"to a printer and back", leave_and_return(msg::ShowPrinter{"Studio"}), "Studio-7", true, "Studio-7"},
+        {"to add a printer and back", leave_and_return(msg::FindPrinters{}), "Studio-7", true, "Studio-7"},
+        {"to scanning and back", leave_and_return(msg::OpenScan{}), "Studio-7", true, "Studio-7"},
+        {"a refresh that still lists the job",
+         [this] {
+             fake->set_jobs(std::vector<hp::PrintJob>{job_with("Studio-7", "Studio", hp::JobState::Waiting)});
+             surface->apply_message(msg::Refresh{});
+             ASSERT_TRUE(finish_refresh());
+             surface->apply_message(msg::ShowQueue{});
+         },
+         "Studio-7", true, "Studio-7"},
+        {"a refresh that no longer lists the job",
+         [this] {
+             fake->set_jobs(std::vector<hp::PrintJob>{job_with("Studio-9", "Studio", hp::JobState::Waiting)});
+             surface->apply_message(msg::Refresh{});
+             ASSERT_TRUE(finish_refresh());
+             surface->apply_message(msg::ShowQueue{});
+         },
+         "Studio-7", true, std::nullopt},
+        {"\"Cancel\" on another job",
+         [this] { surface->apply_message(msg::RequestCancelJob{"Studio-9"}); }, "Studio-9", true,
+         "Studio-9"},
+        {"a request that does not change the screen",
+         [this] {
+             surface->apply_message(msg::RetryJob{"Studio-9"});
+             ASSERT_TRUE(wait_for_message());  // the retry's outcome, left unapplied
+         },
+         "Studio-7", true, "Studio-7"},
+        {"\"Confirm cancel\"",
+         [this] {
+             surface->apply_message(msg::CancelJob{"Studio-7"});
+             ASSERT_TRUE(wait_for_message());  // the cancel's outcome, left unapplied
+             surface->apply_message(msg::ShowQueue{});
+         },
+         std::nullopt, false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fake->set_jobs(std::vector<hp::PrintJob>{});
+        surface->snapshot = snapshot_of({queue_named("Studio")},
+                                        {job_with("Studio-7", "Studio", hp::JobState::Waiting),
+                                         job_with("Studio-9", "Studio", hp::JobState::Waiting)});
         surface->apply_message(msg::ShowQueue{});
         surface->apply_message(msg::RequestCancelJob{"Studio-7"});
-        ASSERT_TRUE(offers_confirm());
-        surface->apply_message(c.leave);
-        EXPECT_FALSE(surface->pending_cancel);
-        surface->apply_message(msg::ShowQueue{});
-        EXPECT_FALSE(offers_confirm());
-        EXPECT_FALSE(banner_title(*surface->root));
+        ASSERT_EQ(confirmed_job(), "Studio-7");
+
+        c.act();
+        EXPECT_EQ(surface->pending_cancel, c.pending);
+        EXPECT_EQ(warns(), c.warning);
+        EXPECT_EQ(confirmed_job(), c.confirms);
+        // A refresh that a step started runs to its end before the next case.
         finish_refresh();
     }
-}
-
-TEST_F(PendingCancel, StayingOnTheQueueKeepsIt) {
-    // Showing the queue again, or a request that does not change the screen, keeps the question.
-    surface->apply_message(msg::ShowQueue{});
-    EXPECT_EQ(surface->pending_cancel, "Studio-7");
-    surface->apply_message(msg::RetryJob{"Studio-9"});
-    EXPECT_EQ(surface->pending_cancel, "Studio-7");
-    EXPECT_TRUE(offers_confirm());
-    ASSERT_TRUE(wait_for_message());  // the retry's outcome, left unapplied
-}
-
-TEST_F(PendingCancel, ARefreshThatNoLongerListsTheJobForgetsIt) {
-    fake->set_jobs(std::vector<hp::PrintJob>{job_with("Studio-9", "Studio", hp::JobState::Waiting)});
-    surface->refresh_rx = start_refresh_thread();
-    ASSERT_TRUE(finish_refresh());
-    EXPECT_FALSE(surface->pending_cancel);
-    surface->apply_message(msg::ShowQueue{});
-    EXPECT_FALSE(offers_confirm());
-    EXPECT_FALSE(banner_title(*surface->root));
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST_F(QueueScreen, PendingCancelTurnsThatJobsCancelIntoConfirmation) {
               std::optional<std::string>("It will be removed from the printer. This cannot be undone."));
 }
 
-TEST_F(QueueScreen, APendingCancelThatNoCardCanConfirmDoesNotWarn) {
-    // The warning asks about one document; without a card to confirm it on, it asks nothing.
+TEST_F(QueueScreen, APendingCancelThatNoCardCanConfirmStillWarns) {
+    // The question stands until it is answered, even while no card can confirm it.
     struct Case {
         const char* name;
         model::DeviceSnapshot snapshot;
@@ -108,9 +108,10 @@ TEST_F(QueueScreen, APendingCancelThatNoCardCanConfirmDoesNotWarn) {
         const bool many_jobs = c.snapshot.jobs && c.snapshot.jobs->size() == 30;
         const std::string pending = many_jobs ? "Studio_printer-27" : "Studio_printer-7";
         BoxedWidget screen = build(c.snapshot, pending);
-        for (const Banner* banner : find_all<Banner>(*screen)) EXPECT_NE(banner->title(), "Cancel this document?");
+        const auto banners = find_all<Banner>(*screen);
+        EXPECT_EQ(std::ranges::count_if(banners, [](const Banner* b) { return b->title() == "Cancel this document?"; }),
+                  1);
         EXPECT_EQ(button_labelled(*screen, "Confirm cancel"), nullptr);
-        EXPECT_FALSE(asks_to_confirm(c.snapshot, pending));
     }
 }
 
@@ -148,13 +149,16 @@ TEST_F(QueueScreen, BannersStandInOrderAboveTheList) {
                                        std::vector<hp::ScannerDevice>{}};
     BoxedWidget screen = build(failed, "Studio_printer-1", model::Notice{"Printed", "All done.", true});
     std::vector<const Widget*> pieces = screen_column(*screen).children();
-    ASSERT_EQ(pieces.size(), 7u);  // header, gap, notice, gap, problem, gap, empty card
+    ASSERT_EQ(pieces.size(), 9u);  // header, gap, notice, gap, problem, gap, warning, gap, empty card
     const auto* notice = dynamic_cast<const Banner*>(pieces[2]);
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->kind(), vask_ui::widget::banner::kSuccess);
     EXPECT_EQ(notice->title(), "Printed");
     EXPECT_TRUE(has_text(*pieces[4], "Print jobs couldn't be checked"));
-    EXPECT_TRUE(has_text(*pieces[6], "Nothing waiting"));
+    const auto* unanswered = dynamic_cast<const Banner*>(pieces[6]);
+    ASSERT_NE(unanswered, nullptr);
+    EXPECT_EQ(unanswered->kind(), vask_ui::widget::banner::kWarning);
+    EXPECT_TRUE(has_text(*pieces[8], "Nothing waiting"));
 
     BoxedWidget confirming = build(snapshot_of({make_job("Studio_printer-1", Waiting)}), "Studio_printer-1",
                                    model::Notice{"Printed", "All done.", true});

@@ -81,14 +81,6 @@ std::string queue_state_label(JobState state) {
     }
 }
 
-bool asks_to_confirm(const model::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel) {
-    // The warning goes with a card that offers "Confirm cancel", never on its own.
-    if (!pending_cancel || !snapshot.jobs) return false;
-    const std::size_t shown = std::min(snapshot.jobs->size(), kQueueJobLimit);
-    return std::any_of(snapshot.jobs->begin(), snapshot.jobs->begin() + static_cast<std::ptrdiff_t>(shown),
-                       [&](const PrintJob& job) { return job.id == *pending_cancel && offers_cancel(job.state); });
-}
-
 BoxedWidget queue_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender,
                        const std::optional<std::string>& pending_cancel, const std::optional<model::Notice>& notice) {
     Column screen = Column().push(page_header("Print queue", "Every document, in one place", sender)).push(gap(20));
@@ -96,7 +88,9 @@ BoxedWidget queue_view(const model::DeviceSnapshot& snapshot, const MessageSende
     if (std::optional<BoxedWidget> problem = service_problem_banner(failed_areas(snapshot, false, true, false), sender)) {
         screen = std::move(screen).push(std::move(*problem)).push(gap(14));
     }
-    if (asks_to_confirm(snapshot, pending_cancel)) {
+    // The question stays until it is answered, also for a document that has meanwhile left the
+    // list: "Confirm cancel" can only be pressed with this warning above it.
+    if (pending_cancel) {
         Banner warning = Banner::warning("Cancel this document?")
                              .with_message("It will be removed from the printer. This cannot be undone.");
         screen = std::move(screen).push(std::move(warning)).push(gap(14));

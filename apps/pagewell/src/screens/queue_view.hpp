@@ -21,9 +21,6 @@ bool job_offers_retry(hostops::printing::JobState state);
 // The queue screen's word for a job's state.
 std::string queue_state_label(hostops::printing::JobState state);
 
-// Whether the screen asks to confirm the pending cancel: only while a shown card offers it.
-bool asks_to_confirm(const model::DeviceSnapshot& snapshot, const std::optional<std::string>& pending_cancel);
-
 BoxedWidget queue_view(const model::DeviceSnapshot& snapshot, const MessageSender& sender,
                        const std::optional<std::string>& pending_cancel, const std::optional<model::Notice>& notice);
 

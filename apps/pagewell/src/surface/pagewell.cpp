@@ -91,13 +91,6 @@ void Pagewell::show_queue_screen() {
     if (!snapshot.has_value()) return;
     BoxedWidget next = screens::queue_view(*snapshot, message_tx, pending_cancel, notice);
     root = std::move(next);
-    queue_screen_ = root.get();
-}
-
-void Pagewell::forget_cancel_if_queue_left(const Widget* root_before) {
-    if (root.get() == root_before || root.get() == queue_screen_) return;
-    queue_screen_ = nullptr;
-    pending_cancel.reset();
 }
 
 void Pagewell::show_failure_notice() noexcept {
@@ -111,9 +104,7 @@ void Pagewell::show_failure_notice() noexcept {
 }
 
 void Pagewell::apply_message(SurfaceMessage message) {
-    const Widget* before = root.get();
     std::visit(dispatch::Handlers{*this}, message);
-    forget_cancel_if_queue_left(before);
 }
 
 namespace {
@@ -125,11 +116,6 @@ std::optional<PickResult> pick_answer(Receiver<PickResult>& receiver) {
     if (std::holds_alternative<channel::Disconnected>(got))
         return PickResult(portal::Failed{"The file picker stopped responding"});
     return std::nullopt;
-}
-
-bool lists_job(const DeviceSnapshot& snapshot, const std::string& job_id) {
-    return snapshot.jobs &&
-           std::ranges::any_of(*snapshot.jobs, [&](const PrintJob& job) { return job.id == job_id; });
 }
 
 std::optional<std::string> preferred_queue(const std::optional<DeviceSnapshot>& snapshot) {
@@ -215,7 +201,6 @@ bool Pagewell::poll_refresh() {
     if (!arrived) return false;
     refresh_rx.reset();
     snapshot = std::move(arrived);
-    if (pending_cancel && !lists_job(*snapshot, *pending_cancel)) pending_cancel.reset();
     show_main_screen();
     return true;
 }
@@ -227,7 +212,6 @@ bool Pagewell::update() {
             show_failure_notice();
             return true;
         }
-        const Widget* before = root.get();
         bool arrived = poll_document_chooser() || poll_print_preview() || poll_save_chooser() || poll_refresh();
         if (!arrived) {
             if (std::optional<SurfaceMessage> message = message_rx.try_take()) {
@@ -236,7 +220,6 @@ bool Pagewell::update() {
             }
         }
         if (!arrived) return root->update();
-        forget_cancel_if_queue_left(before);
         root->sync();
         return true;
     } catch (...) {

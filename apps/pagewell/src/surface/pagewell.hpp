@@ -132,10 +132,6 @@ private:
     // A step of the UI thread failed (out of memory, a fault of a screen): the notice says so
     // and the main screen is built again; the pages and every other field stay as they are.
     void show_failure_notice() noexcept;
-    // A pending cancel is asked about once: leaving the queue screen forgets it.
-    void forget_cancel_if_queue_left(const Widget* root_before);
-
-    const Widget* queue_screen_ = nullptr;  // the root while it is the queue screen
     mutable bool screen_failed_ = false;    // drawing, layout or an event failed since the last update
 };
 

@@ -23,11 +23,9 @@ actions::action::EncodedAction encode_segment_select(std::string_view control_ke
                                                      const actions::params::ActionArgs& args) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["control"] = std::string(control_key);
-    if (std::optional<std::int64_t> index = args.integer("index")) {
-        object["index"] = *index;  // a negative index stays negative; the control refuses it
-    } else {
-        object["index"] = nullptr;
-    }
+    // A select without a readable index picks the first segment; a negative index stays negative
+    // and the control refuses it, as it refuses any index past its segments.
+    object["index"] = args.integer("index").value_or(0);
     actions::action::EncodedAction encoded;
     encoded.type_id = std::string(kSelectActionId);
     encoded.payload.reserve(128);

@@ -152,9 +152,10 @@ TEST_F(SegmentBinding, EncodesControlThenIndex) {
     const Case cases[] = {
         {R"({"index":2})", R"({"control":"pagewell.scan.resolution.select","index":2})"},
         {R"({"index":-1})", R"({"control":"pagewell.scan.resolution.select","index":-1})"},
-        {R"({})", R"({"control":"pagewell.scan.resolution.select","index":null})"},
-        {R"({"index":"2"})", R"({"control":"pagewell.scan.resolution.select","index":null})"},
-        {R"({"index":18446744073709551615})", R"({"control":"pagewell.scan.resolution.select","index":null})"},
+        {R"({})", R"({"control":"pagewell.scan.resolution.select","index":0})"},
+        {R"({"index":"2"})", R"({"control":"pagewell.scan.resolution.select","index":0})"},
+        {R"({"index":1.5})", R"({"control":"pagewell.scan.resolution.select","index":0})"},
+        {R"({"index":18446744073709551615})", R"({"control":"pagewell.scan.resolution.select","index":0})"},
     };
     for (const Case& c : cases) EXPECT_EQ(encode(c.args), c.payload) << c.args;
     EXPECT_EQ(action().encode_args(ActionArgs{}).type_id, "vask.ui.segmented.select");
@@ -163,9 +164,10 @@ TEST_F(SegmentBinding, EncodesControlThenIndex) {
 TEST_F(SegmentBinding, SelectPublishesOnlyIndexesThatNameASegment) {
     struct Case { const char* args; bool selects; std::uint64_t cell_after; };
     const Case cases[] = {
-        {R"({"index":2})", true, 2},  {R"({"index":0})", true, 0},   {R"({})", false, 1},
-        {R"({"index":-1})", false, 1}, {R"({"index":3})", false, 1},  {R"({"index":"1"})", false, 1},
-        {R"({"index":1.5})", false, 1},
+        // No readable index selects the first segment; one outside the segments selects nothing.
+        {R"({"index":2})", true, 2},  {R"({"index":0})", true, 0},   {R"({})", true, 0},
+        {R"({"index":-1})", false, 1}, {R"({"index":3})", false, 1},  {R"({"index":"1"})", true, 0},
+        {R"({"index":1.5})", true, 0},
     };
     for (const Case& c : cases) {
         LocalState<std::uint64_t> own(1);
