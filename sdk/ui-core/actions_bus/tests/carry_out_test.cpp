@@ -70,6 +70,15 @@ void first_button_pressed(const TestRoot& root) {
     EXPECT_TRUE(root.operations.empty()) << "the root's own operation is not asked once a control took it";
 }
 
+// The segmented control shows `index` before the call.
+std::function<void(TestRoot&)> start_on_segment(std::uint64_t index) {
+    return [index](TestRoot& root) {
+        root.segment.publish(index);
+        root.posted->push_back("rebuild");  // the next update builds the screen from the cell
+        root.update();
+    };
+}
+
 constexpr const char* kBadSegment = "The segment index does not name one of this control's segments.";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,11 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, kFailed, kBadSegment, segment_is(0)},
         OutcomeCase{"segment_select_negative", Invoke{"vask.control:test.quality.select", "select", R"({"index":-1})"},
                     {}, kFailed, kBadSegment, segment_is(0)},
-        OutcomeCase{"segment_select_without_index", Invoke{"vask.control:test.quality.select", "select", ""}, {},
-                    kFailed, kBadSegment, segment_is(0)},
+        // Without a readable index the first segment is chosen; the control starts on another one.
+        OutcomeCase{"segment_select_without_index", Invoke{"vask.control:test.quality.select", "select", ""},
+                    start_on_segment(2), kHandled, "", segment_is(0)},
+        OutcomeCase{"segment_select_empty_arguments", Invoke{"vask.control:test.quality.select", "select", "{}"},
+                    start_on_segment(2), kHandled, "", segment_is(0)},
         OutcomeCase{"segment_select_text_index", Invoke{"vask.control:test.quality.select", "select",
                                                         R"({"index":"2"})"},
-                    {}, kFailed, kBadSegment, segment_is(0)},
+                    start_on_segment(1), kHandled, "", segment_is(0)},
         OutcomeCase{"raw_operation", InvokeOperation{1, "test.operation", "\"anything\""}, {}, kHandled, "",
                     operation_reached({1, "test.operation", "\"anything\""})},
         OutcomeCase{"raw_operation_kind_zero", InvokeOperation{0, "test.operation", "\"refresh\""}, {}, kNotHandled,
