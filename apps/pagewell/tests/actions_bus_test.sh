@@ -104,8 +104,11 @@ echo "A letter for the action service test." >"$dir/letter.txt"
 job_line=$(lp -d "$held" -t "Bus test letter" "$dir/letter.txt") || fail "cannot print"
 job_id=$(sed -n 's/^request id is \([^ ]*\) .*/\1/p' <<<"$job_line")
 [ -n "$job_id" ] || fail "no job id in: $job_line"
+# A title whose bytes are not UTF-8, as any client may send one; the window shows it with
+# replacement characters and its layout report stays readable JSON.
+lp -d "$held" -t "$(printf 'Bad\xff\xfe title')" "$dir/letter.txt" >/dev/null || fail "cannot print the bad title"
 
-"$pagewell" >"$dir/pagewell.out" 2>"$dir/pagewell.err" &
+VASK_UI_LAYOUT_REPORT="$dir/layout.json" "$pagewell" >"$dir/pagewell.out" 2>"$dir/pagewell.err" &
 pids+=($!)
 
 window=$(timeout 20 xdotool search --sync --name '^Pagewell$' | head -1) || fail "the window did not appear"
@@ -149,6 +152,8 @@ shot dashboard
 answer=$(call Invoke pagewell.dashboard open-queue '')
 [ "$answer" = "('handled', '')" ] || fail "open-queue answered $answer"
 shot queue
+jq -e '.widgets | map(.label) | index("Bad\ufffd\ufffd title") != null' "$dir/layout.json" >/dev/null ||
+  fail "the queue's layout report does not show the bad title replaced: $(head -c 2000 "$dir/layout.json")"
 cmp -s "$dir/dashboard.png" "$dir/queue.png" && fail "the screenshot did not change after open-queue"
 text=$(OMP_THREAD_LIMIT=1 tesseract "$dir/queue.png" stdout 2>/dev/null)
 grep -q "Print queue" <<<"$text" || fail "the screenshot does not show the queue: $text"

@@ -378,7 +378,7 @@ TEST(DisplayName, SeparatorsBecomeSingleSpaces) {
         {"", ""},
         {"Caf\u00e9\u00a0Bar\u2003Two", "Caf\u00e9 Bar Two"},  // no-break and em spaces are white space
         {"MixedCase_Name", "MixedCase Name"},
-        {"bad\xff_byte", "bad\xff byte"},  // a stray byte is kept as it is
+        {"bad\xff_byte", "bad\uFFFD byte"},  // a stray byte is no separator: it shows as U+FFFD
     };
     for (const Case& c : cases) EXPECT_EQ(display_name(c.name), c.expected) << c.name;
 }
@@ -423,6 +423,8 @@ TEST_P(HiddenControls, BecomeReplacementCharactersInLabelsAndNotices) {
     const HiddenCase& c = GetParam();
     EXPECT_EQ(printable_text(c.raw), c.printable);
     EXPECT_EQ(display_name(c.raw), c.display);
+    EXPECT_TRUE(valid_utf8(printable_text(c.raw)));
+    EXPECT_TRUE(valid_utf8(display_name(c.raw)));
     model::PrintJob job;
     job.id = "Studio_printer-7";
     job.title = c.raw;
@@ -453,7 +455,13 @@ INSTANTIATE_TEST_SUITE_P(
                    fffd + "x" + fffd + "y" + fffd + "z" + fffd},
         HiddenCase{"DirectionMarksStay", "left\u200Eright\u200F\u061C", "left\u200Eright\u200F\u061C",
                    "left\u200Eright\u200F\u061C"},
-        HiddenCase{"StrayByteStays", "bad\xff", "bad\xff", "bad\xff"},
+        HiddenCase{"StrayByte", "bad\xff", "bad" + fffd, "bad" + fffd},
+        HiddenCase{"ContinuationAloneOverlongAndSurrogate", "a\x80" "b\xC0\xAF" "c\xED\xA0\x80",
+                   "a" + fffd + "b" + fffd + fffd + "c" + fffd + fffd + fffd,
+                   "a" + fffd + "b" + fffd + fffd + "c" + fffd + fffd + fffd},
+        HiddenCase{"SequenceCutShort", "Caf\xC3_\xE2\x82", "Caf" + fffd + "_" + fffd + fffd,
+                   "Caf" + fffd + " " + fffd + fffd},
+        HiddenCase{"WrittenOutReplacementStays", "x\uFFFDy", "x" + fffd + "y", "x" + fffd + "y"},
         HiddenCase{"PlainTitle", "Quarterly report.pdf", "Quarterly report.pdf", "Quarterly report.pdf"}),
     pagewell::testing::CaseName{});
 

@@ -45,8 +45,7 @@ std::string display_name(std::string_view name) {
         } else {
             if (pending_space) shown += ' ';
             pending_space = false;
-            if (is_hidden_control(code)) shown += kReplacementCharacter;
-            else shown.append(name.substr(at, length));
+            append_printable(shown, name, at, length, code);
         }
         at += length;
     }

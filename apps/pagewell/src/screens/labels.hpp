@@ -18,12 +18,12 @@ std::vector<std::string> failed_areas(const model::DeviceSnapshot& snapshot, boo
 std::string printer_status_label(const model::PrintQueue& queue);
 
 // A queue name as people say it: "_" and "-" become spaces, runs of white space one space,
-// and no space at either end; any other control, and the characters that reorder writing
-// direction, become U+FFFD.
+// and no space at either end; any other control, the characters that reorder writing
+// direction, and bytes that are not UTF-8 become U+FFFD.
 std::string display_name(std::string_view name);
 
-// The job's own title, or "Document" and the job's number; controls and the characters that
-// reorder writing direction become U+FFFD.
+// The job's own title, or "Document" and the job's number; controls, the characters that
+// reorder writing direction and bytes that are not UTF-8 become U+FFFD.
 std::string job_title(const model::PrintJob& job);
 
 }  // namespace pagewell::screens

@@ -11,6 +11,12 @@ bool is_hidden_control(char32_t c) {
     return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+void append_printable(std::string& shown, std::string_view text, std::size_t at, std::size_t length, char32_t code) {
+    // A malformed byte decodes to U+FFFD, and a U+FFFD written out is the same three bytes.
+    if (is_hidden_control(code) || code == 0xFFFD) shown += kReplacementCharacter;
+    else shown.append(text.substr(at, length));
+}
+
 std::string printable_text(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
@@ -18,8 +24,7 @@ std::string printable_text(std::string_view text) {
     while (at < text.size()) {
         char32_t code = 0;
         const std::size_t length = decode_at(text, at, code);
-        if (is_hidden_control(code)) shown += kReplacementCharacter;
-        else shown.append(text.substr(at, length));
+        append_printable(shown, text, at, length, code);
         at += length;
     }
     return shown;

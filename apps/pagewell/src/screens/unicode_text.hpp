@@ -19,9 +19,13 @@ inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 // name or a title from outside could use to hide, reorder or break the text around it.
 bool is_hidden_control(char32_t code);
 
-// `text` with every hidden control replaced by U+FFFD; everything else, stray bytes included,
-// as it is.
+// `text` with every hidden control, and every byte that is not part of a well-formed UTF-8
+// sequence, replaced by U+FFFD; everything else as it is. The result is always valid UTF-8.
 std::string printable_text(std::string_view text);
+
+// Appends the character decode_at read at `at` (`length` bytes, `code`) as the screen shows it:
+// itself, or U+FFFD for a hidden control or a malformed byte.
+void append_printable(std::string& shown, std::string_view text, std::size_t at, std::size_t length, char32_t code);
 
 // The length of the UTF-8 sequence at `at` and its code point in `code`. A byte that does not
 // start a well-formed sequence stands alone and decodes to U+FFFD, which is not white space.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "handles/gobject_ptr.hpp"
@@ -63,6 +64,18 @@ std::string introspection_xml(const std::string& interface_name) {
            "</interface></node>";
 }
 
+// The error a refused call gets when its method has no outcome to say so in. A full queue, a
+// refused text and a broken call have the bus's own names; a closing window has one of ours.
+std::string error_name(Refusal why, const std::string& interface_name) {
+    switch (why) {
+        case Refusal::Invalid: return "org.freedesktop.DBus.Error.InvalidArgs";
+        case Refusal::Busy: return "org.freedesktop.DBus.Error.LimitsExceeded";
+        case Refusal::Closing: return interface_name + ".Error.Closing";
+        case Refusal::Broken: break;
+    }
+    return "org.freedesktop.DBus.Error.Failed";
+}
+
 GVariant* reply_variant(const Reply& reply) {
     GVariantBuilder values;
     g_variant_builder_init(&values, G_VARIANT_TYPE_TUPLE);
@@ -81,12 +94,20 @@ using Invocation = handles::GObjectPtr<GDBusMethodInvocation>;
 struct PostedReply {
     Invocation invocation;
     Reply reply;
+    std::string error_name;  // when the reply is an error
 };
 
 gboolean send_posted(gpointer data) {
     auto* posted = static_cast<PostedReply*>(data);
-    // Returning a value takes the invocation's reference.
-    g_dbus_method_invocation_return_value(posted->invocation.release(), reply_variant(posted->reply));
+    // Returning a value or an error takes the invocation's reference.
+    if (posted->reply.error) {
+        const std::string message = posted->reply.values.empty() ? std::string() : posted->reply.values.front();
+        const handles::GPtr<gchar> valid(g_utf8_make_valid(message.data(), static_cast<gssize>(message.size())));
+        g_dbus_method_invocation_return_dbus_error(posted->invocation.release(), posted->error_name.c_str(),
+                                                   valid.get());
+    } else {
+        g_dbus_method_invocation_return_value(posted->invocation.release(), reply_variant(posted->reply));
+    }
     return G_SOURCE_REMOVE;
 }
 
@@ -94,21 +115,28 @@ void drop_posted(gpointer data) { delete static_cast<PostedReply*>(data); }
 
 class BusResponder final : public Responder {
 public:
-    // Takes the call's own reference to `invocation`.
-    BusResponder(GMainContext* context, GDBusMethodInvocation* invocation)
-        : context_(g_main_context_ref(context)), invocation_(invocation) {}
+    // Takes the call's own reference to `invocation`; `unanswered` goes out if nothing else did.
+    BusResponder(GMainContext* context, GDBusMethodInvocation* invocation, std::string interface_name,
+                 Reply unanswered)
+        : context_(g_main_context_ref(context)),
+          invocation_(invocation),
+          interface_name_(std::move(interface_name)),
+          unanswered_(std::move(unanswered)) {}
     ~BusResponder() override {
-        if (invocation_ != nullptr) send(failure("the window closed before the call was carried out"));
+        if (invocation_ != nullptr) send(std::move(unanswered_));
     }
     void send(Reply reply) override {
         if (invocation_ == nullptr) return;
-        auto* posted = new PostedReply{std::move(invocation_), std::move(reply)};
+        std::string name = reply.error ? error_name(*reply.error, interface_name_) : std::string();
+        auto* posted = new PostedReply{std::move(invocation_), std::move(reply), std::move(name)};
         g_main_context_invoke_full(context_.get(), G_PRIORITY_DEFAULT, send_posted, posted, drop_posted);
     }
 
 private:
     handles::GMainContextPtr context_;
     Invocation invocation_;
+    std::string interface_name_;
+    Reply unanswered_;
 };
 
 std::optional<Request> read_request(const gchar* method, GVariant* parameters) {
@@ -134,6 +162,7 @@ std::optional<Request> read_request(const gchar* method, GVariant* parameters) {
 struct BusOwner::Serving {
     RequestQueue& queue;
     GMainContext* context;
+    std::string interface_name;
 };
 
 namespace {
@@ -147,13 +176,25 @@ void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, 
                                                    "no such method");
         return;
     }
-    Pending pending{std::move(*request), std::make_unique<BusResponder>(serving->context, invocation)};
+    Reply unanswered = refusal(*request, Refusal::Closing, "the window closed before the call was carried out");
+    auto responder = std::make_unique<BusResponder>(serving->context, invocation, serving->interface_name,
+                                                    std::move(unanswered));
+    Pending pending{std::move(*request), std::move(responder)};
     if (std::optional<std::string> refused = check_request(pending.request)) {
-        pending.responder->send(failure(std::move(*refused)));
+        pending.responder->send(refusal(pending.request, Refusal::Invalid, std::move(*refused)));
         return;
     }
-    if (!serving->queue.put(pending)) {
-        pending.responder->send(failure("the window cannot take the call now: too many calls are waiting, or it is closing"));
+    switch (serving->queue.put(pending)) {
+        case RequestQueue::Put::Queued: return;
+        case RequestQueue::Put::Full:
+            pending.responder->send(refusal(pending.request, Refusal::Busy,
+                                            "the window cannot take the call now: " +
+                                                std::to_string(RequestQueue::kMaxWaiting) +
+                                                " calls are already waiting"));
+            return;
+        case RequestQueue::Put::Closed:
+            pending.responder->send(refusal(pending.request, Refusal::Closing, "the window is closing"));
+            return;
     }
 }
 
@@ -264,13 +305,13 @@ void BusOwner::settle(State state, std::string reason) {
 void BusOwner::run(std::string application_id, std::optional<std::string> address) {
     GMainContext* const context = loop_->context.get();
     const handles::ThreadDefaultContext on_this_thread(context);
-    Serving serving{queue_, context};
 
     const std::optional<BusNames> names = bus_names_for(application_id);
     if (!names) {
         settle(State::Off, "the application id " + application_id + " cannot name a service on the session bus");
         return;
     }
+    Serving serving{queue_, context, names->interface_name};
     if (!address) {
         settle(State::Off, "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
         return;

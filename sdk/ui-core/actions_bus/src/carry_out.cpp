@@ -45,7 +45,9 @@ Reply invoke(const Invoke& call, widget::Widget& root) {
 }  // namespace
 
 Reply carry_out(const Request& request, widget::Widget& root) {
-    if (std::holds_alternative<ListResources>(request)) return Reply{{tree_json(resource_tree(root))}, false};
+    if (std::holds_alternative<ListResources>(request)) {
+        return Reply{{tree_json(resource_tree(root))}, false, std::nullopt};
+    }
     if (const auto* call = std::get_if<Invoke>(&request)) return invoke(*call, root);
     const auto& call = std::get<InvokeOperation>(request);
     return route(root, call.kind, call.operation_id, call.payload);

@@ -28,7 +28,8 @@ bool Pump::pump(widget::Widget& root) {
             }
         } catch (const std::exception& e) {
             // The window outlives any one call; what the call did before it threw stays done.
-            reply = failure(std::string("the call could not be carried out: ") + e.what());
+            reply = refusal(pending.request, Refusal::Broken,
+                            std::string("the call could not be carried out: ") + e.what());
             reply.changed = true;
         }
         if (reply.changed) {

@@ -6,14 +6,15 @@ namespace vask_ui::actions_bus {
 
 RequestQueue::RequestQueue(std::function<void()> wake) : wake_(std::move(wake)) {}
 
-bool RequestQueue::put(Pending& pending) {
+RequestQueue::Put RequestQueue::put(Pending& pending) {
     {
         std::lock_guard lock(mutex_);
-        if (closed_ || waiting_.size() >= kMaxWaiting) return false;
+        if (closed_) return Put::Closed;
+        if (waiting_.size() >= kMaxWaiting) return Put::Full;
         waiting_.push_back(std::move(pending));
     }
     if (wake_) wake_();
-    return true;
+    return Put::Queued;
 }
 
 std::vector<Pending> RequestQueue::take(std::size_t most) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "handles/gobject_ptr.hpp"
+#include "handles/main_context.hpp"
 #include "pagewell/testing/case_name.hpp"
 #include "test_tree.hpp"
 #include "vask_ui/actions_bus/service.hpp"
@@ -34,6 +35,67 @@ void close_client(GDBusConnection* client) noexcept {
     g_object_unref(client);
 }
 using Client = handles::Owned<GDBusConnection, close_client>;
+
+using Answer = std::vector<std::string>;
+
+// What a call was answered: its out-arguments as texts, or "error", the error's name and its
+// message.
+Answer answer_of(const handles::GVariantPtr& reply, handles::GErrorPtr& error) {
+    if (reply == nullptr) {
+        const handles::GPtr<gchar> name(error ? g_dbus_error_get_remote_error(error.get()) : nullptr);
+        if (error) g_dbus_error_strip_remote_error(error.get());
+        return {"error", name ? name.get() : "", handles::message_of(error)};
+    }
+    Answer values;
+    for (gsize i = 0; i < g_variant_n_children(reply.get()); ++i) {
+        const handles::GVariantPtr child(g_variant_get_child_value(reply.get(), i));
+        values.emplace_back(g_variant_get_string(child.get(), nullptr));
+    }
+    return values;
+}
+
+// The in-arguments the test passes to each method.
+GVariant* arguments_for(std::string_view method) {
+    if (method == "Invoke") return g_variant_new("(sss)", "test.root", "refresh", "");
+    if (method == "InvokeOperation") return g_variant_new("(yss)", 1, testing::kOperation, "\"refresh\"");
+    return nullptr;
+}
+
+// Calls sent without waiting for their answers, which come in on the test's own main context.
+class Unanswered {
+public:
+    Unanswered() = default;
+    Unanswered(const Unanswered&) = delete;
+    Unanswered& operator=(const Unanswered&) = delete;
+
+    void send(GDBusConnection* client, const char* method) {
+        ++sent_;
+        g_dbus_connection_call(client, kId, kPath, kInterface, method, arguments_for(method), nullptr,
+                               G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, on_answer, this);
+    }
+    // Runs the context until every call sent is answered, or the time has passed.
+    bool wait_for_all(std::chrono::milliseconds timeout) {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        while (answers_.size() < sent_ && std::chrono::steady_clock::now() < until) {
+            if (!g_main_context_iteration(context_.get(), FALSE)) std::this_thread::sleep_for(1ms);
+        }
+        return answers_.size() == sent_;
+    }
+    const std::vector<Answer>& answers() const { return answers_; }
+
+private:
+    static void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
+        handles::GErrorPtr error;
+        const handles::GVariantPtr reply(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, handles::out(error)));
+        static_cast<Unanswered*>(data)->answers_.push_back(answer_of(reply, error));
+    }
+
+    handles::GMainContextPtr context_{g_main_context_new()};
+    const handles::ThreadDefaultContext on_this_thread_{context_.get()};
+    std::size_t sent_ = 0;
+    std::vector<Answer> answers_;
+};
 
 // Counts the wakes the service asks for and lets a waiting test see them.
 struct Waker {
@@ -66,14 +128,21 @@ protected:
 
     void SetUp() override {
         address_ = g_test_dbus_get_bus_address(test_bus_.get());
+        client_ = connect();
+        ASSERT_NE(client_, nullptr);
+        wake::install_loop_waker([this] { waker_.wake(); });
+    }
+
+    // Another process on the test bus.
+    Client connect() const {
         handles::GErrorPtr error;
-        client_.reset(g_dbus_connection_new_for_address_sync(
+        Client client(g_dbus_connection_new_for_address_sync(
             address_.c_str(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, handles::out(error)));
-        ASSERT_NE(client_, nullptr) << handles::message_of(error);
-        wake::install_loop_waker([this] { waker_.wake(); });
+        EXPECT_NE(client, nullptr) << handles::message_of(error);
+        return client;
     }
     void TearDown() override {
         stop_loop();
@@ -108,19 +177,17 @@ protected:
         if (loop_.joinable()) loop_.join();
     }
 
-    // A call as another process makes it; the out-arguments as texts, or the error's text.
-    std::vector<std::string> call(const char* method, GVariant* arguments) {
+    // A call as another process makes it (see answer_of).
+    Answer call(const char* method, GVariant* arguments) {
         handles::GErrorPtr error;
         const handles::GVariantPtr reply(g_dbus_connection_call_sync(client_.get(), kId, kPath, kInterface, method,
                                                                      arguments, nullptr, G_DBUS_CALL_FLAGS_NONE,
                                                                      10000, nullptr, handles::out(error)));
-        if (reply == nullptr) return {"error", handles::message_of(error)};
-        std::vector<std::string> values;
-        for (gsize i = 0; i < g_variant_n_children(reply.get()); ++i) {
-            const handles::GVariantPtr child(g_variant_get_child_value(reply.get(), i));
-            values.emplace_back(g_variant_get_string(child.get(), nullptr));
-        }
-        return values;
+        return answer_of(reply, error);
+    }
+    int wakes_so_far() {
+        std::lock_guard lock(waker_.mutex);
+        return waker_.count;
     }
     std::vector<std::string> invoke(const std::string& id, const std::string& action, const std::string& arguments) {
         return call("Invoke", g_variant_new("(sss)", id.c_str(), action.c_str(), arguments.c_str()));
@@ -179,21 +246,87 @@ TEST_F(Bus, ASecondOwnerOfTheNameRunsWithoutTheServiceAndTheFirstGoesOn) {
     EXPECT_EQ(list().at(0).at("id"), "test.root");
 }
 
-TEST_F(Bus, ClosingTheWindowAnswersTheCallsStillWaiting) {
-    start_service();
-    int seen = 0;
-    {
-        std::lock_guard lock(waker_.mutex);
-        seen = waker_.count;
+const std::string kBusy = "the window cannot take the call now: 256 calls are already waiting";
+const std::string kClosedBefore = "the window closed before the call was carried out";
+const std::string kClosingError = std::string(kInterface) + ".Error.Closing";
+
+TEST_F(Bus, WithTheQueueFullEachMethodIsRefusedAtOnceInItsOwnShape) {
+    start_service();  // and no loop: the calls stay waiting
+    // The test bus lets one connection wait for at most 128 answers, so four callers fill it.
+    constexpr std::size_t kCallers = 4;
+    std::vector<Client> callers;
+    for (std::size_t i = 0; i < kCallers; ++i) callers.push_back(connect());
+    const int seen = wakes_so_far();
+    Unanswered waiting;
+    for (std::size_t i = 0; i < RequestQueue::kMaxWaiting; ++i) {
+        waiting.send(callers[i % kCallers].get(), "ListResources");
     }
-    std::vector<std::string> answer;
-    std::thread caller([&] { answer = invoke("test.root", "refresh", ""); });
-    ASSERT_TRUE(waker_.wait_for_more_than(seen, 10s)) << "the call reached the queue and woke the loop";
+    ASSERT_TRUE(waker_.wait_for_more_than(seen + static_cast<int>(RequestQueue::kMaxWaiting) - 1, 10s))
+        << "every call reached the queue";
+    EXPECT_EQ(call("ListResources", nullptr), (Answer{"error", "org.freedesktop.DBus.Error.LimitsExceeded", kBusy}));
+    EXPECT_EQ(call("Invoke", arguments_for("Invoke")), (Answer{"failed", kBusy}));
+    EXPECT_EQ(call("InvokeOperation", arguments_for("InvokeOperation")), (Answer{"failed", kBusy}));
     service_.reset();
-    caller.join();
-    EXPECT_EQ(answer, (std::vector<std::string>{"failed", "the window closed before the call was carried out"}));
+    ASSERT_TRUE(waiting.wait_for_all(10s)) << waiting.answers().size() << " answered";
+    for (const Answer& answer : waiting.answers()) {
+        ASSERT_EQ(answer, (Answer{"error", kClosingError, kClosedBefore}));
+    }
+}
+
+TEST_F(Bus, AListingThatBreaksIsAnsweredWithAnErrorAndTheWindowGoesOn) {
+    root_.throw_on_listing = true;
+    start_service();
+    start_loop();
+    EXPECT_EQ(call("ListResources", nullptr),
+              (Answer{"error", "org.freedesktop.DBus.Error.Failed",
+                      "the call could not be carried out: the listing broke"}));
+    EXPECT_EQ(invoke_operation(1, "test.operation", "\"refresh\""), (Answer{"handled", ""}));
+}
+
+// A call that waits when the window closes, or one that comes while it closes: the service has
+// stopped taking calls but is still on the bus.
+struct ClosingCase {
+    const char* name;
+    const char* method;
+    bool waiting;
+    Answer expected;
+};
+
+void PrintTo(const ClosingCase& row, std::ostream* out) { *out << row.name; }
+
+class Closing : public Bus, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(Closing, AnswersTheCallAtOnceInItsMethodsShape) {
+    const ClosingCase& row = GetParam();
+    if (row.waiting) {
+        start_service();
+        const int seen = wakes_so_far();
+        Unanswered pending;
+        pending.send(client_.get(), row.method);
+        ASSERT_TRUE(waker_.wait_for_more_than(seen, 10s)) << "the call reached the queue and woke the loop";
+        service_.reset();
+        ASSERT_TRUE(pending.wait_for_all(10s));
+        EXPECT_EQ(pending.answers().at(0), row.expected);
+    } else {
+        RequestQueue queue([] {});
+        BusOwner owner(kId, address_, queue);
+        ASSERT_EQ(owner.wait_until_settled(10s), BusOwner::State::Serving) << owner.off_reason();
+        (void)queue.close();
+        EXPECT_EQ(call(row.method, arguments_for(row.method)), row.expected);
+    }
     EXPECT_TRUE(root_.operations.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, Closing,
+    ::testing::Values(
+        ClosingCase{"WaitingList", "ListResources", true, {"error", kClosingError, kClosedBefore}},
+        ClosingCase{"WaitingInvoke", "Invoke", true, {"failed", kClosedBefore}},
+        ClosingCase{"WaitingOperation", "InvokeOperation", true, {"failed", kClosedBefore}},
+        ClosingCase{"ArrivingList", "ListResources", false, {"error", kClosingError, "the window is closing"}},
+        ClosingCase{"ArrivingInvoke", "Invoke", false, {"failed", "the window is closing"}},
+        ClosingCase{"ArrivingOperation", "InvokeOperation", false, {"failed", "the window is closing"}}),
+    pagewell::testing::CaseName{});
 
 struct NoServiceCase {
     const char* name;

@@ -36,7 +36,7 @@ protected:
         const std::size_t slot = answers.replies.size();
         answers.replies.emplace_back();
         Pending pending{std::move(request), answers.responder_for(slot)};
-        EXPECT_TRUE(queue.put(pending));
+        EXPECT_EQ(queue.put(pending), RequestQueue::Put::Queued);
         return slot;
     }
     std::optional<Reply>& answer(std::size_t slot) { return answers.replies[slot]; }
@@ -88,7 +88,7 @@ TEST_F(PumpTest, AFloodIsCarriedOutAFewCallsPerRound) {
     for (const auto& reply : answers.replies) EXPECT_TRUE(reply.has_value());
 }
 
-TEST_F(PumpTest, AWidgetThatThrowsFailsTheCallAndTheWindowGoesOn) {
+TEST_F(PumpTest, AWidgetThatThrowsFailsTheCallInItsMethodsShapeAndTheWindowGoesOn) {
     root.throw_on_operation = true;
     const std::size_t broken = call(Invoke{"test.root", "refresh", ""});
     EXPECT_TRUE(pump.pump(root)) << "what the call did before it threw is laid out again";
@@ -102,6 +102,15 @@ TEST_F(PumpTest, AWidgetThatThrowsFailsTheCallAndTheWindowGoesOn) {
     pump.pump(root);
     ASSERT_TRUE(answer(next).has_value());
     EXPECT_EQ(answer(next)->values[0], "handled");
+
+    root.throw_on_listing = true;
+    const std::size_t listing = call(ListResources{});
+    pump.pump(root);
+    pump.pump(root);
+    ASSERT_TRUE(answer(listing).has_value());
+    EXPECT_EQ(answer(listing)->error, Refusal::Broken) << "a listing has no outcome to say it failed in";
+    EXPECT_EQ(answer(listing)->values,
+              (std::vector<std::string>{"the call could not be carried out: the listing broke"}));
 }
 
 TEST_F(PumpTest, FinishAnswersWhatIsHeldAndACloseHandsBackWhatWaits) {
@@ -111,7 +120,7 @@ TEST_F(PumpTest, FinishAnswersWhatIsHeldAndACloseHandsBackWhatWaits) {
     std::vector<Pending> left = queue.close();
     ASSERT_EQ(left.size(), 1u);
     Pending refused{ListResources{}, nullptr};
-    EXPECT_FALSE(queue.put(refused)) << "a closed queue takes nothing more";
+    EXPECT_EQ(queue.put(refused), RequestQueue::Put::Closed) << "a closed queue takes nothing more";
     pump.finish();
     ASSERT_TRUE(answer(press).has_value());
     EXPECT_EQ(answer(press)->values[0], "handled");
@@ -123,14 +132,14 @@ TEST(RequestQueue, RefusesCallsBeyondItsBoundAndWakesForEachOneTaken) {
     RequestQueue queue([&] { ++wakes; });
     for (std::size_t i = 0; i < RequestQueue::kMaxWaiting; ++i) {
         Pending pending{ListResources{}, nullptr};
-        ASSERT_TRUE(queue.put(pending));
+        ASSERT_EQ(queue.put(pending), RequestQueue::Put::Queued);
     }
     Pending extra{ListResources{}, nullptr};
-    EXPECT_FALSE(queue.put(extra));
+    EXPECT_EQ(queue.put(extra), RequestQueue::Put::Full);
     EXPECT_EQ(wakes, static_cast<int>(RequestQueue::kMaxWaiting));
     EXPECT_EQ(queue.take(10).size(), 10u);
     Pending now{ListResources{}, nullptr};
-    EXPECT_TRUE(queue.put(now));
+    EXPECT_EQ(queue.put(now), RequestQueue::Put::Queued);
 }
 
 }  // namespace

@@ -36,9 +36,11 @@ class TestRoot final : public widget::Widget {
 public:
     TestRoot() { build_screen(); }
 
-    // What the root answers its own operations, and whether it throws instead.
+    // What the root answers its own operations, and whether it throws instead; whether listing
+    // its resources throws.
     widget::HandledOrFailure answer = true;
     bool throw_on_operation = false;
+    bool throw_on_listing = false;
     std::vector<Operation> operations;
     // Notes posted by presses and not applied yet, and how many were applied.
     std::shared_ptr<std::vector<std::string>> posted = std::make_shared<std::vector<std::string>>();
@@ -51,6 +53,7 @@ public:
     std::vector<std::thread::id> threads;
 
     std::vector<Resource> resources() const override {
+        if (throw_on_listing) throw std::runtime_error("the listing broke");
         Resource root("test.root", "test", "Test root");
         root.actions.push_back(action("refresh", "Refresh", ExecutionKind::Command, "refresh"));
         root.actions.push_back(action("open", "Open", ExecutionKind::View, "open"));

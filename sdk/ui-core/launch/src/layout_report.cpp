@@ -56,20 +56,27 @@ std::string describe(widget::Widget& root, const Frame& frame) {
     const json report{{"window", {{"width", frame.width}, {"height", frame.height},
                                   {"pointer_scale", frame.pointer_scale}, {"dark", frame.dark}}},
                       {"widgets", widgets}};
-    return report.dump(1);
+    // Labels and keys may hold bytes from outside that are not UTF-8.
+    return report.dump(1, ' ', false, json::error_handler_t::replace);
 }
 
-void write(const std::string& path, widget::Widget& root, const Frame& frame) {
-    const std::string temporary = path + ".part" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!out) return;
-        out << describe(root, frame);
-        if (!out) return;
-    }
+void write(const std::string& path, widget::Widget& root, const Frame& frame) noexcept {
     std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) std::filesystem::remove(temporary, ec);
+    std::string temporary;
+    try {
+        const std::string text = describe(root, frame);
+        temporary = path + ".part" + std::to_string(getpid());
+        std::ofstream out(temporary, std::ios::trunc);
+        out << text;
+        out.close();
+        if (out) {
+            std::filesystem::rename(temporary, path, ec);
+            if (!ec) return;
+        }
+    } catch (...) {
+        // A report is for tests that watch the window; the window must never end over one.
+    }
+    if (!temporary.empty()) std::filesystem::remove(temporary, ec);
 }
 
 }  // namespace vask_ui::launch::layout_report

@@ -23,10 +23,11 @@ struct Frame {
 
 // The report as text: {"window": {...}, "widgets": [{"kind", "key", "label", "rect",
 // "visible", "focused"}...]}; "visible" is the part the window shows (through every clipping
-// ancestor), or null.
+// ancestor), or null. Always UTF-8: a byte of a label or key that is not comes out as U+FFFD.
 std::string describe(widget::Widget& root, const Frame& frame);
 
 // Writes it whole (through a temporary file and a rename, so a reader never sees half of it).
-void write(const std::string& path, widget::Widget& root, const Frame& frame);
+// Never fails the window: a report that cannot be made or written is left out.
+void write(const std::string& path, widget::Widget& root, const Frame& frame) noexcept;
 
 }  // namespace vask_ui::launch::layout_report

@@ -54,7 +54,12 @@ std::expected<ActionSpec, actions::PayloadError> build_action_spec(std::string_v
 button::Button bind_invoke_action(button::Button button, ExecutionKind kind, std::function<void()> callback) {
     std::string resource_id = "vask.control:" + button.id();
     auto action = build_action_spec("invoke", std::string(button.label()), kind, kInvokeActionId, button.id());
-    if (!action) stop_program("a control id is always JSON serializable", actions::debug_string(action.error()));
+    if (!action) {
+        // A key made from a name from outside need not be UTF-8, and then no caller could name
+        // the control's action: a person can still press it, but it offers no action.
+        button.set_on_press(std::move(callback));
+        return button;
+    }
     actions::resource::Resource resource =
         actions::resource::Resource(std::move(resource_id), kControlKind, std::string(button.label()))
             .with_action(std::move(*action));

@@ -70,6 +70,17 @@ TEST(ButtonBinding, AKeyThatIsNotUtf8IsAnEncodeFailure) {
     EXPECT_TRUE(std::holds_alternative<vask_actions::payload_error::Encode>(spec.error()));
 }
 
+TEST(ButtonBinding, AKeyThatIsNotUtf8LeavesAButtonToPressThatOffersNoAction) {
+    int presses = 0;
+    button::Button bound =
+        bind_invoke_action(button::Button("open.Bad\xff", "Open", 0), ExecutionKind::Command, [&] { ++presses; });
+    EXPECT_FALSE(bound.bound_resource().has_value());
+    EXPECT_FALSE(bound.has_action_control_bindings());
+    EXPECT_TRUE(bound.press());
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(bound.take_control_invocation().has_value());
+}
+
 TEST(ButtonBinding, PressPostsTheCapturedMessageEachTime) {
     auto [sender, receiver] = channel::make_channel<Posted>();
     button::Button bound = bind_button_action(button::Button("pagewell.back", "Pagewell", 0), sender, Posted{"back"});

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,6 +28,10 @@ struct InvokeOperation {
 
 using Request = std::variant<ListResources, Invoke, InvokeOperation>;
 
+// Why a call was not carried out: its texts were refused, too many calls are waiting, the
+// window is closing, or carrying it out broke.
+enum class Refusal { Invalid, Busy, Closing, Broken };
+
 // The call's out-arguments: the tree's JSON for ListResources; the outcome and its message for
 // the other two.
 struct Reply {
@@ -34,14 +39,27 @@ struct Reply {
     // The call was carried out and may have changed what is on screen; its caller hears back
     // only once the change has been drawn.
     bool changed = false;
+    // Set when the call is answered with an error of the bus instead; `values` then holds only
+    // the error's message.
+    std::optional<Refusal> error;
 };
 
 inline constexpr const char* kHandled = "handled";
 inline constexpr const char* kNotHandled = "not-handled";
 inline constexpr const char* kFailed = "failed";
 
-inline Reply outcome(const char* kind, std::string message = {}) { return Reply{{kind, std::move(message)}, false}; }
+inline Reply outcome(const char* kind, std::string message = {}) {
+    return Reply{{kind, std::move(message)}, false, std::nullopt};
+}
 inline Reply failure(std::string message) { return outcome(kFailed, std::move(message)); }
+
+// The answer to a call that was not carried out, in its method's own shape. Invoke and
+// InvokeOperation say so in their outcome. ListResources answers only with the tree, and any
+// tree in place of the window's would mislead its caller, so it gets an error naming the reason.
+inline Reply refusal(const Request& request, Refusal why, std::string message) {
+    if (std::holds_alternative<ListResources>(request)) return Reply{{std::move(message)}, false, why};
+    return failure(std::move(message));
+}
 
 // Where a reply goes. Each call is answered exactly once: a responder dropped unanswered
 // answers that its call was never carried out.

@@ -21,8 +21,9 @@ public:
     // `wake` is called after each call put in; it must be cheap and must not block.
     explicit RequestQueue(std::function<void()> wake);
 
-    // False when the queue is full or closed; the call stays with the caller then.
-    bool put(Pending& pending);
+    enum class Put { Queued, Full, Closed };
+    // Unless Queued, the call stays with the caller.
+    Put put(Pending& pending);
     // Up to `most` calls, oldest first.
     std::vector<Pending> take(std::size_t most);
     bool empty() const;
