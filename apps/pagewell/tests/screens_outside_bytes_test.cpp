@@ -11,11 +11,13 @@
 
 #include "pagewell/testing/case_name.hpp"
 #include "screen_records.hpp"
+#include "screens/add_printer_view.hpp"
 #include "screens/dashboard_view.hpp"
 #include "screens/device_help_view.hpp"
 #include "screens/history_view.hpp"
 #include "screens/printer_controls_view.hpp"
 #include "screens/queue_view.hpp"
+#include "screens/scan_view.hpp"
 #include "screens/unicode_text.hpp"
 #include "screens_tree.hpp"
 
@@ -36,9 +38,17 @@ model::DeviceSnapshot hostile_snapshot() {
     finished.queue = kQueue;
     finished.title = "Old \xE2\x82";  // cut short at the end
     finished.submitted = "today";
-    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{make_queue(kQueue)},
-                                 std::vector<hp::PrintJob>{active, finished}, std::vector<hp::ScannerDevice>{}};
+    hp::PrintQueue queue = make_queue(kQueue);
+    queue.supplies = std::vector<hp::SupplyLevel>{{"Black \xFF toner", std::nullopt, 40}};
+    return model::DeviceSnapshot{std::vector<hp::PrintQueue>{queue}, std::vector<hp::PrintJob>{active, finished},
+                                 std::vector<hp::ScannerDevice>{{"test:0", "Desk \xED\xA0\x80 scanner"}}};  // a surrogate
 }
+
+// The scan screen's capture settings, each cell at its start value.
+struct ScanCells {
+    vask_ui::widget::LocalState<std::uint64_t> resolution{1}, color{0}, source{0}, language{0};
+    vask_ui::widget::LocalState<vask_ui::widget::image_crop::CropSelection> crop{{0, 0, 1, 1}};
+};
 
 // Every label a widget gives (what the layout report writes) and every text it shows.
 void collect_words(const Widget& widget, std::vector<std::string>& words) {
@@ -76,6 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"Dashboard",
                    [](const model::DeviceSnapshot& s, const MessageSender& tx) { return dashboard_view(s, tx, {}); },
                    "Report \uFFFD\uFFFD draft"},
+        ScreenCase{"DashboardScanner",
+                   [](const model::DeviceSnapshot& s, const MessageSender& tx) { return dashboard_view(s, tx, {}); },
+                   "Desk \uFFFD\uFFFD\uFFFD scanner is ready"},
+        ScreenCase{"Scan",
+                   [](const model::DeviceSnapshot& s, const MessageSender& tx) {
+                       static ScanCells cells;
+                       return scan_view(s, std::string("test:0"), cells.resolution, cells.color, cells.source,
+                                        cells.language, cells.crop, std::nullopt, 0, 0, false, std::nullopt, tx);
+                   },
+                   "Selected: Desk \uFFFD\uFFFD\uFFFD scanner"},
+        ScreenCase{"AddPrinter",
+                   [](const model::DeviceSnapshot&, const MessageSender& tx) {
+                       return add_printer_view(DiscoveryResult(std::vector<model::DiscoveredPrinter>{
+                                                   {"ipps://studio.local:631/ipp/print", "Studio \xFF printer",
+                                                    std::string("Upstairs \xFE room")}}),
+                                               tx);
+                   },
+                   "Upstairs \uFFFD room"},
         ScreenCase{"Queue",
                    [](const model::DeviceSnapshot& s, const MessageSender& tx) {
                        return queue_view(s, tx, std::nullopt, std::nullopt);
@@ -91,7 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const model::DeviceSnapshot& s, const MessageSender& tx) {
                        return printer_controls_view(s.queues->front(), tx);
                    },
-                   kShownQueue}),
+                   kShownQueue},
+        ScreenCase{"PrinterSupplies",
+                   [](const model::DeviceSnapshot& s, const MessageSender& tx) {
+                       return printer_controls_view(s.queues->front(), tx);
+                   },
+                   "Black \uFFFD toner: 40% remaining"}),
     pagewell::testing::CaseName{});
 
 }  // namespace

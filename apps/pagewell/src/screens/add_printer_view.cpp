@@ -6,6 +6,7 @@
 #include "screens/icons.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/unicode_text.hpp"
 #include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
@@ -28,10 +29,10 @@ BoxedWidget printer_card(const DiscoveredPrinter& printer, const MessageSender& 
                                           msg::AddPrinter{printer});
     Row row = Row()
                   .push(IconWidget(icon::kPrinter, kPrinterIconSize, icon::kAccentStyle))
-                  .push(Column().push(body_text("Ready to add")).push(secondary_text(printer.location.value_or("Nearby"))));
+                  .push(Column().push(body_text("Ready to add")).push(secondary_text(printer.location ? printable_text(*printer.location) : "Nearby")));
     row.spacing = 12.0;
     return std::make_unique<Card>(
-        vask_ui::widget::surface_card(printer.name, std::move(add), std::make_unique<Row>(std::move(row))));
+        vask_ui::widget::surface_card(printable_text(printer.name), std::move(add), std::make_unique<Row>(std::move(row))));
 }
 
 // A card with a sentence and, under it, the way to search again.

@@ -14,6 +14,7 @@
 #include "screens/labels.hpp"
 #include "screens/layout.hpp"
 #include "screens/texts.hpp"
+#include "screens/unicode_text.hpp"
 #include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
@@ -162,7 +163,7 @@ BoxedWidget dashboard_view(const model::DeviceSnapshot& snapshot, const MessageS
     if (snapshot.scanners && !snapshot.scanners->empty()) {
         Row body = Row()
                        .push(IconWidget(icon::kScan, kScanIconSize, icon::kTextStyle))
-                       .push(body_text(snapshot.scanners->front().name + " is ready"));
+                       .push(body_text(printable_text(snapshot.scanners->front().name) + " is ready"));
         body.wrap = 1;
         body.spacing = 14.0;
         page = std::move(page).push(gap(18)).push(dashboard_card(

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "screens/texts.hpp"
+#include "screens/unicode_text.hpp"
 #include "screens/widget_names.hpp"
 #include "vask_ui/widget/column.hpp"
 #include "vask_ui/widget/container.hpp"
@@ -49,10 +50,12 @@ BoxedWidget expanding(BoxedWidget child) {
 }
 
 BoxedWidget supply_row(std::string_view label, std::string_view value, double fraction) {
+    // Supply names come from the printer itself.
+    const std::string shown = printable_text(label);
     Column column = Column()
-                        .push(body_text(std::string(label) + ": " + std::string(value)))
+                        .push(body_text(shown + ": " + std::string(value)))
                         .push(gap(kSupplyBarGap))
-                        .push(ProgressBar(fraction).with_label(std::string(label) + " level"));
+                        .push(ProgressBar(fraction).with_label(shown + " level"));
     column.stretch = 1;
     return std::make_unique<Column>(std::move(column));
 }

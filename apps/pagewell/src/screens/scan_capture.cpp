@@ -8,6 +8,7 @@
 #include "screens/layout.hpp"
 #include "screens/scan_modes.hpp"
 #include "screens/texts.hpp"
+#include "screens/unicode_text.hpp"
 #include "screens/widget_names.hpp"
 #include "vask_ui/widget/builders.hpp"
 #include "vask_ui/widget/card.hpp"
@@ -54,7 +55,7 @@ Column scanner_column(const CaptureInputs& inputs, const MessageSender& sender) 
     for (const model::ScannerDevice& scanner : *scanners) {
         const bool chosen = inputs.chosen_scanner && *inputs.chosen_scanner == scanner.id;
         column = std::move(column).push(action_button("pagewell.scan.device",
-                                                      chosen ? "Selected: " + scanner.name : scanner.name, sender,
+                                                      chosen ? "Selected: " + printable_text(scanner.name) : printable_text(scanner.name), sender,
                                                       msg::SelectScanner{scanner.id}));
     }
     return column;
