@@ -23,6 +23,7 @@
 #include "focus.hpp"
 #include "frame_driver.hpp"
 #include "layout_report.hpp"
+#include "main_scroll.hpp"
 #include "problem_note.hpp"
 #include "sdl_input.hpp"
 #include "view_state.hpp"
@@ -319,6 +320,8 @@ private:
         root_.handle_event(ev, context);
         if (context.focus_taken) focus::keep_only_new(focused_before, root_);
         if (!context.handled) {
+            const auto* wheel = std::get_if<event::Scroll>(&ev);
+            if (wheel && main_scroll::take_stray_wheel(root_, *wheel)) context.request_layout();
             if (const auto* key = std::get_if<event::KeyDown>(&ev); key && key->key == event::Key::Tab) {
                 if (focus::move(root_, (key->modifiers & event::Shift) != 0)) {
                     context.request_layout();  // the focused control may have been scrolled into view
