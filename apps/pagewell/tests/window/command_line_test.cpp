@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pagewell/testing/spawn.hpp"
@@ -44,17 +41,7 @@ Ended run_program(const testing::TempDir& folder, std::vector<std::string> args,
     if (out_fd >= 0) close(out_fd);
     Ended ended;
     if (pid < 0) return ended;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return ended;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
+    ended.status = testing::wait_or_kill(pid, std::chrono::seconds(60));
     ended.out = read_all(out);
     ended.err = read_all(err);
     return ended;

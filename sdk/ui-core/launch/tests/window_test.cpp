@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pagewell/testing/spawn.hpp"
@@ -39,19 +38,9 @@ ProbeRun run_probe(std::vector<std::string> args, const std::vector<std::string>
         argv, pagewell::testing::environment_with(env_add, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
         {.stderr_file = errors});
     if (pid < 0) return run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    run.status = pagewell::testing::wait_or_kill(pid, std::chrono::seconds(60));
     std::ifstream in(errors);
     run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     return run;
 }
 
