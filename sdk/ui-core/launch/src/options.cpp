@@ -76,7 +76,7 @@ std::expected<LoopOptions, std::string> parse_loop_options(std::span<const std::
 }
 
 std::string help_text(std::string_view program, std::span<const std::string_view> scene_names) {
-    std::string text = "Usage: " + std::string(program) + " [OPTION VALUE]...\n\n";
+    std::string text = "Usage: " + std::string(program) + " [OPTION]...\n\n";
     text += "  --scene NAME            open one of the preview scenes instead of the live window\n";
     text += "  --window-size WxH       the window's size in pixels, e.g. 520x820\n";
     text += "  --color-scheme SCHEME   light or dark, whatever the desktop prefers\n";
