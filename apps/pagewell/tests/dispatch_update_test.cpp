@@ -10,6 +10,7 @@
 #include "media/pdf/deflate.hpp"
 #include "no_thread_room.hpp"
 #include "pagewell/testing/case_name.hpp"
+#include "pagewell/testing/temp_dir.hpp"
 #include "screens/welcome_loading.hpp"
 
 namespace pagewell::surface::testing {
@@ -47,18 +48,6 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
 
 class UpdateLoopTest : public DispatchTest {
 protected:
-    void SetUp() override {
-        DispatchTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("pagewell-dispatch-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir);
-        DispatchTest::TearDown();
-    }
     // A save chooser whose answer is already waiting.
     void answer_save_chooser(PickResult answer, bool as_document) {
         auto [tx, rx] = vask_ui::channel::make_channel<PickResult>();
@@ -66,7 +55,8 @@ protected:
         surface->save_as_document = as_document;
         tx.send(std::move(answer));
     }
-    std::filesystem::path dir;
+    const pagewell::testing::TempDir folder{"dispatch"};
+    const std::filesystem::path dir = folder.path();
 };
 
 TEST_F(UpdateLoopTest, WithNothingPendingTheRootsUpdateAnswersAndSyncIsNotCalled) {

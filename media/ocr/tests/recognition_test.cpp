@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include "pagewell/testing/temp_dir.hpp"
 #include "test_pages.hpp"
 
 namespace media::ocr {
@@ -107,12 +111,32 @@ PageOutcome recognize(const LanguagePage& p) {
     return outcome;
 }
 
+// TMPDIR names the folder for as long as this lives; then it is as it was.
+class TmpdirFor {
+public:
+    explicit TmpdirFor(const fs::path& folder) {
+        if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TmpdirFor() {
+        if (saved_) {
+            ::setenv("TMPDIR", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    TmpdirFor(const TmpdirFor&) = delete;
+    TmpdirFor& operator=(const TmpdirFor&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 TEST(RealEngine, TiltedPagesInFourLanguagesKeepTheirWords) {
-    const fs::path tmp = fs::temp_directory_path() / ("pagewell-ocr-real-" + std::to_string(::getpid()));
-    fs::create_directories(tmp);
-    const char* old = std::getenv("TMPDIR");
-    std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("TMPDIR", tmp.c_str(), 1);
+    // The engine's own files go into a folder of this test, which must be empty when it is done.
+    const pagewell::testing::TempDir folder("ocr-real");
+    const fs::path tmp = folder.path();
+    const TmpdirFor redirected(tmp);
 
     // The pages run side by side, as several scans may in the program.
     std::vector<PageOutcome> outcomes(pages.size());
@@ -136,9 +160,6 @@ TEST(RealEngine, TiltedPagesInFourLanguagesKeepTheirWords) {
         }
     }
     EXPECT_TRUE(fs::is_empty(tmp));
-    if (saved) ::setenv("TMPDIR", saved->c_str(), 1);
-    else ::unsetenv("TMPDIR");
-    fs::remove_all(tmp);
 }
 
 TEST(RealEngine, BlankPageGivesNoWords) {

@@ -125,16 +125,14 @@ bool process_gone(pid_t pid) {
 }
 
 TEST(RunPreparedWithLimits, TimeOutKillsTheWholeProcessGroup) {
-    auto dir = std::filesystem::temp_directory_path() / ("limitrun-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto pidfile = (dir / "sleeper.pid").string();
+    const pagewell::testing::TempDir dir("limitrun");
+    auto pidfile = (dir.path() / "sleeper.pid").string();
 
     auto r = run({"spawn-sleeper", pidfile, "sleep", "60000"}, 100, 100, 500ms);
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(std::holds_alternative<limitrun::Timeout>(r.error()));
 
     EXPECT_TRUE(sleeper_ends(pidfile)) << "the program's own child survived the time-out";
-    std::filesystem::remove_all(dir);
 }
 
 TEST(RunPreparedWithLimits, AnAddressSpaceLimitRefusesLargerAllocations) {
@@ -289,9 +287,8 @@ TEST_F(Environment, VariablesAreLaidOverTheInheritedOnes) {
 TEST_F(Environment, MalformedVariablesStartNothing) {
     const std::vector<limitrun::EnvironmentVariable> bad = {
         {"", "x"}, {"A=B", "x"}, {std::string("A\0B", 3), "x"}, {"A", std::string("x\0y", 3)}};
-    const auto dir = std::filesystem::temp_directory_path() / ("limitrun-env-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto marker = (dir / "started").string();
+    const pagewell::testing::TempDir dir("limitrun-env");
+    const auto marker = (dir.path() / "started").string();
     for (const auto& v : bad) {
         auto command = probe({"touch", marker});
         command.environment = {{"PAGEWELL_LIMITRUN_FINE", "1"}, v};
@@ -300,7 +297,6 @@ TEST_F(Environment, MalformedVariablesStartNothing) {
         EXPECT_TRUE(std::holds_alternative<limitrun::OtherFailure>(r.error())) << v.name;
     }
     EXPECT_FALSE(std::filesystem::exists(marker));
-    std::filesystem::remove_all(dir);
 }
 
 // Descriptors this test process itself hands to every child (what the test was started with).

@@ -2,14 +2,17 @@
 
 #include <stdlib.h>
 
+#include <cctype>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
 
 namespace pagewell::testing {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pagewell-test-XXXXXX").string();
+TempDir::TempDir(std::string_view label) {
+    std::string name = "pagewell-";
+    for (const char c : label) name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '-';
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }

@@ -13,6 +13,12 @@ display_file=$1
 with_bus=$2
 shift 2
 
+# The box ends by being killed, so the X server never removes its socket file: that file goes into
+# a folder of the box's own mount namespace, which goes with it. Clients outside the box reach the
+# server by its abstract socket, which needs no file.
+mkdir -p /tmp/.X11-unix
+mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
+
 exec 3>"$display_file.picking"
 Xvfb -displayfd 3 -screen 0 2600x1700x24 -nolisten tcp >/dev/null 2>&1 &
 exec 3>&-
@@ -26,4 +32,26 @@ done
 echo "$number" >"$display_file"
 export DISPLAY=":$number"
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
-exec bash "$with_bus" "$@"
+
+# The box ends by being killed, so its session bus never removes its socket: the socket goes into
+# the test's own folder (removed with it), not into the shared temporary folder as a desktop's
+# bus would put it. The bus starts with DISPLAY set, so what it starts (the portal) finds the
+# display; with-session-bus then finds this bus and uses it.
+folder=$(dirname "$display_file")
+cat >"$folder/session-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir=$folder</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+exec dbus-run-session --config-file="$folder/session-bus.conf" -- bash "$with_bus" "$@"

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "pagewell/testing/temp_dir.hpp"
 #include "virtual_desktop.hpp"
 
 namespace pagewell::window_test {
@@ -204,8 +205,8 @@ TEST_F(NarrowWindow, AfterScanPageTheScanningStatusStaysInSight) {
 
 // The desktop's own settings, as its portal reads them: dark, and text a quarter larger.
 TEST_F(NarrowWindow, FollowsTheDesktopsDarkPreferenceAndTextSizeThroughThePortal) {
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("pagewell-look-" + std::to_string(getpid()));
+    const pagewell::testing::TempDir folder("look");
+    const std::filesystem::path config = folder.path();
     std::filesystem::create_directories(config / "glib-2.0" / "settings");
     {
         std::ofstream keyfile(config / "glib-2.0" / "settings" / "keyfile");
@@ -222,8 +223,6 @@ TEST_F(NarrowWindow, FollowsTheDesktopsDarkPreferenceAndTextSizeThroughThePortal
     EXPECT_EQ((*plain.report())["window"]["dark"], false);
     EXPECT_EQ((*dark.report())["window"]["dark"], true) << "the desktop prefers dark";
     EXPECT_NEAR(title_height(dark) / title_height(plain), 1.25, 0.1) << "text follows the desktop's size";
-    std::error_code ec;
-    std::filesystem::remove_all(config, ec);
 }
 
 // A desktop that asks for two device pixels a layout unit: the window opens twice as large, the

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "hostops/printing/printing.hpp"
+#include "pagewell/testing/temp_dir.hpp"
 
 namespace hostops::printing {
 namespace {
@@ -70,7 +71,8 @@ TEST(Driverless, FoundWithinTheBoundThenAddedAsAWorkingQueue) {
               2);
 
     // The queue works: a document prints on the printer.
-    const auto doc = std::filesystem::temp_directory_path() / "pagewell-driverless-note.txt";
+    const pagewell::testing::TempDir folder("driverless");
+    const auto doc = folder.path() / "note.txt";
     std::ofstream(doc) << "Printed through the driverless queue.\n";
     ASSERT_TRUE(print_document(queue, doc, 1, false));
     std::optional<PrintJob> last;
@@ -83,7 +85,6 @@ TEST(Driverless, FoundWithinTheBoundThenAddedAsAWorkingQueue) {
         if (last && last->is_finished_job()) break;
         std::this_thread::sleep_for(200ms);
     }
-    std::filesystem::remove(doc);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->state, JobState::Printed);
 }

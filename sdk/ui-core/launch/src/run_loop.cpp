@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -23,6 +24,7 @@
 #include "focus.hpp"
 #include "frame_driver.hpp"
 #include "layout_report.hpp"
+#include "main_scroll.hpp"
 #include "problem_note.hpp"
 #include "sdl_input.hpp"
 #include "view_state.hpp"
@@ -319,6 +321,8 @@ private:
         root_.handle_event(ev, context);
         if (context.focus_taken) focus::keep_only_new(focused_before, root_);
         if (!context.handled) {
+            const auto* wheel = std::get_if<event::Scroll>(&ev);
+            if (wheel && main_scroll::take_stray_wheel(root_, *wheel)) context.request_layout();
             if (const auto* key = std::get_if<event::KeyDown>(&ev); key && key->key == event::Key::Tab) {
                 if (focus::move(root_, (key->modifiers & event::Shift) != 0)) {
                     context.request_layout();  // the focused control may have been scrolled into view
@@ -381,10 +385,28 @@ private:
     bool quit_ = false;
 };
 
+// Ends the process without a window to run, the way the program itself ends: static state is
+// left alone under the threads that may still run (the desktop look's watcher).
+[[noreturn]] void leave(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 }  // namespace
 
-void run_or_exit(const LaunchSpec& spec) {
-    LoopOptions options = parse_loop_options(process_arguments());
+void run_or_exit(const LaunchSpec& spec) { run_or_exit(spec, process_arguments()); }
+
+void run_or_exit(const LaunchSpec& spec, std::span<const std::string> arguments) {
+    const std::expected<LoopOptions, std::string> parsed = parse_loop_options(arguments, spec.scene_names);
+    if (!parsed) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, parsed.error().c_str());
+        leave(2);
+    }
+    if (parsed->help) {
+        std::fputs(help_text(program_invocation_short_name, spec.scene_names).c_str(), stdout);
+        leave(0);
+    }
+    LoopOptions options = *parsed;
     if (options.screenshot && !options.frames) options.frames = kScreenshotRounds;
     LaunchContext context{options.scene};
     const WindowSize size = options.window_size ? *options.window_size
@@ -413,7 +435,7 @@ void run_or_exit(const LaunchSpec& spec) {
         Window::open("Pagewell", size, flags, headless, desktop_scale(start_look), error);
     if (!window) {
         std::fprintf(stderr, "The window could not be opened: %s\n", error.c_str());
-        return;
+        leave(1);
     }
 
     {

@@ -120,7 +120,7 @@ bool run_loop() {
     spec.application_id = "org.example.LoopTest";
     spec.default_root = make_root;
     spec.flags = {1, 0, 1, 0};
-    run_or_exit(spec);
+    run_or_exit(spec, {});  // not the test program's own arguments
     done.store(true);
     watchdog.join();
     return !watchdog_fired.load();

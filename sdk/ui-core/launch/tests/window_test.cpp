@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pagewell/testing/spawn.hpp"
+#include "pagewell/testing/temp_dir.hpp"
 #include "vask_ui/theme/theme.hpp"
 
 namespace vask_ui::launch {
@@ -29,8 +29,8 @@ struct ProbeRun {
 // Starts the probe program with the given arguments and environment additions (the display
 // variables of this process are dropped first), and waits up to 60 seconds.
 ProbeRun run_probe(std::vector<std::string> args, const std::vector<std::string>& env_add) {
-    const std::filesystem::path errors =
-        std::filesystem::temp_directory_path() / ("vask-probe-" + std::to_string(getpid()) + ".err");
+    const pagewell::testing::TempDir folder("probe");
+    const std::filesystem::path errors = folder.path() / "errors.txt";
     std::vector<std::string> argv{VASK_UI_WINDOW_PROBE};
     argv.insert(argv.end(), args.begin(), args.end());
     ProbeRun run;
@@ -38,20 +38,9 @@ ProbeRun run_probe(std::vector<std::string> args, const std::vector<std::string>
         argv, pagewell::testing::environment_with(env_add, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}),
         {.stderr_file = errors});
     if (pid < 0) return run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    run.status = pagewell::testing::wait_or_kill(pid, std::chrono::seconds(60));
     std::ifstream in(errors);
     run.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::filesystem::remove(errors);
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     return run;
 }
 
@@ -128,9 +117,8 @@ private:
 
 class WindowRun : public ::testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove(shot_); }
-    std::filesystem::path shot_ =
-        std::filesystem::temp_directory_path() / ("vask-window-" + std::to_string(getpid()) + ".png");
+    const pagewell::testing::TempDir folder_{"window"};
+    const std::filesystem::path shot_ = folder_.path() / "shot.png";
 };
 
 TEST_F(WindowRun, RunsItsFramesOffscreenAndLeavesCleanly) {
@@ -155,9 +143,9 @@ TEST_F(WindowRun, ScreenshotShowsTheTreeAtTheSceneSize) {
     EXPECT_EQ(shot.dark_pixels(120, 300), 0) << "nothing below the tree";
 }
 
-TEST_F(WindowRun, WithoutADisplayAPersonsStartReportsAndReturns) {
+TEST_F(WindowRun, WithoutADisplayAPersonsStartReportsAndFails) {
     const ProbeRun run = run_probe({}, {});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("The window could not be opened"), std::string::npos) << run.errors;
 }
 

@@ -93,8 +93,10 @@ struct Waiting {
     std::optional<PickResult> result;
 };
 
+// 1 is the person pressing Cancel; 2 is the chooser closed some other way (Escape, its window's
+// close button). Either way the person chose not to choose, so neither is worth a notice.
 PickResult result_of_response(guint32 code, GVariant* results) {
-    if (code == 1) return Cancelled{};
+    if (code == 1 || code == 2) return Cancelled{};
     if (code != 0) return Failed{"the file chooser ended without a choice"};
     const gchar** found = nullptr;
     const bool answered = g_variant_lookup(results, "uris", "^a&s", &found);

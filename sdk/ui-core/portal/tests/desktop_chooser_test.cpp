@@ -143,23 +143,30 @@ TEST_F(FakePortal, SaveSendsTheSuggestedName) {
     EXPECT_EQ(s.options.find("filters"), std::string::npos) << "no filters were asked for";
 }
 
-TEST_F(FakePortal, EveryOtherOutcomeIsCancelledOrFailed) {
+// What the person meets: a file, nothing at all (they chose not to choose), or a failure.
+enum class Outcome { Picked, Cancelled, Failed };
+
+TEST_F(FakePortal, EachAnswerIsPickedCancelledOrFailed) {
     struct Case {
         const char* what;
         Answer answer;
-        bool cancelled;
+        Outcome outcome;
         bool no_chooser;  // the person is told what to install
     };
     const std::vector<Case> cases = {
-        {"the person cancelled", Answer{true, false, 1, {}}, true, false},
-        {"the chooser ended otherwise", Answer{true, false, 2, {}}, false, false},
-        {"picked without a file", Answer{true, false, 0, {}}, false, false},
-        {"a file elsewhere than this computer", Answer{true, false, 0, {"https://example.invalid/a.pdf"}}, false,
+        {"a file was chosen", Answer{true, false, 0, {"file:///tmp/a.pdf"}}, Outcome::Picked, false},
+        {"the person pressed Cancel", Answer{true, false, 1, {}}, Outcome::Cancelled, false},
+        {"the person closed the chooser (Escape, close button)", Answer{true, false, 2, {}}, Outcome::Cancelled,
          false},
-        {"the call is refused", Answer{true, true, 0, {}}, false, false},
-        {"no portal on the bus", Answer{false, false, 0, {}}, false, true},
+        {"the call is refused", Answer{true, true, 0, {}}, Outcome::Failed, false},
+        {"a code the chooser does not define", Answer{true, false, 3, {}}, Outcome::Failed, false},
+        {"picked without a file", Answer{true, false, 0, {}}, Outcome::Failed, false},
+        {"a file elsewhere than this computer", Answer{true, false, 0, {"https://example.invalid/a.pdf"}},
+         Outcome::Failed, false},
+        {"no portal on the bus", Answer{false, false, 0, {}}, Outcome::Failed, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         serve(c.answer);
         std::mutex told_mutex;
         std::vector<std::string> told;
@@ -172,20 +179,27 @@ TEST_F(FakePortal, EveryOtherOutcomeIsCancelledOrFailed) {
         install_problem_reporter(nullptr);
         {
             std::lock_guard lock(told_mutex);
-            EXPECT_EQ(told.size(), c.no_chooser ? 1u : 0u) << c.what;
+            EXPECT_EQ(told.size(), c.no_chooser ? 1u : 0u);
             if (c.no_chooser && !told.empty()) {
                 EXPECT_NE(told[0].find("xdg-desktop-portal-gtk"), std::string::npos) << told[0];
                 EXPECT_EQ(std::get<Failed>(result).message, told[0]);
             }
         }
-        if (c.cancelled) {
-            EXPECT_TRUE(std::holds_alternative<Cancelled>(result)) << c.what;
-        } else {
-            const auto* failed = std::get_if<Failed>(&result);
-            ASSERT_NE(failed, nullptr) << c.what;
-            EXPECT_FALSE(failed->message.empty());
-            EXPECT_NE(failed->message, "timed out") << c.what;
-            EXPECT_NE(failed->message, "vanished") << c.what;
+        switch (c.outcome) {
+            case Outcome::Picked:
+                EXPECT_EQ(result, PickResult(Picked{"/tmp/a.pdf"}));
+                break;
+            case Outcome::Cancelled:
+                EXPECT_TRUE(std::holds_alternative<Cancelled>(result));
+                break;
+            case Outcome::Failed: {
+                const auto* failed = std::get_if<Failed>(&result);
+                ASSERT_NE(failed, nullptr);
+                EXPECT_FALSE(failed->message.empty());
+                EXPECT_NE(failed->message, "timed out");
+                EXPECT_NE(failed->message, "vanished");
+                break;
+            }
         }
         service_.reset();
     }

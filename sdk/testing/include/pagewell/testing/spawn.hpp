@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,5 +26,9 @@ struct SpawnOutput {
 // marked close-on-exec stay open in the child. The process id, or -1 when it could not start.
 pid_t spawn_program(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                     const SpawnOutput& output = {});
+
+// Waits for the started program to end, and kills it once `limit` has passed. Its exit status,
+// or -1 when it had to be killed or a signal ended it.
+int wait_or_kill(pid_t pid, std::chrono::milliseconds limit);
 
 }  // namespace pagewell::testing

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,13 +53,18 @@ struct LaunchSpec {
     std::array<std::uint8_t, 4> flags{0, 0, 0, 0};
 };
 
-// Runs the window and its loop until the window closes; then returns.
+// Runs the window and its loop until the window closes; then returns. The process ends here
+// instead when there is no window to run: with status 2 after one line on standard error for an
+// argument it does not know or a value it cannot read, with 0 after --help has printed the
+// options, and with 1 when the window cannot be opened.
 void run_or_exit(const LaunchSpec& spec);
+// The same with the arguments given rather than this process's own.
+void run_or_exit(const LaunchSpec& spec, std::span<const std::string> arguments);
 
 // The arguments the toolkit reads itself (the program reads none): "--scene NAME",
 // "--frames N" (leave after N rounds of the loop; for scripted runs) and "--screenshot FILE"
 // (write the last drawn frame there as PNG when the loop leaves; without --frames the loop then
-// leaves after a few rounds). Unknown arguments and a missing value are ignored.
+// leaves after a few rounds), and "--help".
 struct LoopOptions {
     std::optional<std::string> scene;
     std::optional<std::uint64_t> frames;
@@ -67,8 +73,15 @@ struct LoopOptions {
     std::optional<bool> dark;
     // --window-size WIDTHxHEIGHT: in place of the scene's size.
     std::optional<WindowSize> window_size;
+    bool help = false;
 };
-LoopOptions parse_loop_options(std::span<const std::string> arguments);
+// The options, or one line for the person that names the argument refused: one unknown, one
+// without its value, a value that cannot be read, or a scene that is not among `scene_names`
+// (when there are any).
+std::expected<LoopOptions, std::string> parse_loop_options(std::span<const std::string> arguments,
+                                                           std::span<const std::string_view> scene_names = {});
+// What --help prints: the options and the program's scene names.
+std::string help_text(std::string_view program, std::span<const std::string_view> scene_names);
 // This process's own arguments, read from the system rather than from main.
 std::vector<std::string> process_arguments();
 
