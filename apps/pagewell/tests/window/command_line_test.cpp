@@ -73,6 +73,9 @@ TEST(CommandLine, EachWayOfEndingHasItsStatus) {
         {"an option without its value", {"--scene", "print", "--screenshot"}, {}, 2, "--screenshot"},
         {"the options asked for", {"--help"}, {}, 0, ""},
         {"a screenshot of a scene", {"--scene", "print", "--screenshot", shot}, {"SDL_VIDEODRIVER=offscreen"}, 0, ""},
+        {"a screenshot into a folder that does not exist",
+         {"--scene", "print", "--screenshot", (folder.path() / "missing" / "shot.png").string()},
+         {"SDL_VIDEODRIVER=offscreen"}, 1, "The screenshot could not be written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -455,6 +455,7 @@ void run_or_exit(const LaunchSpec& spec, std::span<const std::string> arguments)
     StopWatcher stop_watcher(mailbox);
 
     widget::BoxedWidget root = build_root(spec, context);
+    bool shot_failed = false;
     if (root) {
         // Calls from other processes reach the tree only through the loop's rounds.
         actions_bus::Service actions(spec.application_id, session_bus);
@@ -462,6 +463,7 @@ void run_or_exit(const LaunchSpec& spec, std::span<const std::string> arguments)
         loop.run(options.frames);
         if (options.screenshot && !window->write_png(*options.screenshot)) {
             std::fprintf(stderr, "The screenshot could not be written to %s\n", options.screenshot->c_str());
+            shot_failed = true;
         }
     }
     // Widgets are dropped before the waker they may still reach through their channels.
@@ -475,6 +477,8 @@ void run_or_exit(const LaunchSpec& spec, std::span<const std::string> arguments)
         mailbox->open = false;
     }
     window.reset();
+    // A scripted run that did not leave its picture did not do what it was asked.
+    if (shot_failed) leave(1);
 }
 
 }  // namespace vask_ui::launch
