@@ -78,15 +78,14 @@ public:
     SharedDeadlineCall(std::string thread_name, std::function<T()> work)
         : thread_name_(std::move(thread_name)), work_(std::move(work)) {}
 
-    std::optional<T> wait_until(Clock::time_point deadline) {
-        std::optional<DeadlineCall<T>> call;
-        {
-            std::lock_guard lock(mutex_);
-            if (!running_ || running_->finished()) running_ = DeadlineCall<T>::start(thread_name_, work_);
-            call = running_;
-        }
-        return call->wait_until(deadline);
+    // The call that runs now, started when none does.
+    DeadlineCall<T> current() {
+        std::lock_guard lock(mutex_);
+        if (!running_ || running_->finished()) running_ = DeadlineCall<T>::start(thread_name_, work_);
+        return *running_;
     }
+
+    std::optional<T> wait_until(Clock::time_point deadline) { return current().wait_until(deadline); }
 
 private:
     std::string thread_name_;

@@ -56,7 +56,10 @@ protected:
         // Every test of the suite shares one print server and keeps it busy with new queues, so
         // an answer may be slow here without the server being silent; these tests are about what
         // the answers say (the time-outs have tests of their own).
-        set_timeouts(Timeouts{10s, 30s, 30s, 60s});
+        Timeouts slow{10s, 30s, 30s, 60s};
+        slow.status_call = slow.change_call = 90s;
+        slow.upload_call = 120s;
+        set_timeouts(slow);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         prefix_ = std::string("t_") + info->name() + "_" + std::to_string(::getpid());
         dir_ = std::filesystem::temp_directory_path() / (prefix_ + "_files");
