@@ -68,10 +68,10 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// One call at a time, shared by everyone who asks while it runs. For calls that nothing can
-// interrupt: one that never returns holds one thread, however often it is asked for again, and
-// each asker still stops waiting at its own deadline. Once the call has returned, the next ask
-// starts a fresh one.
+// One call at a time, shared by everyone who asks while it runs. For calls that may outlast
+// their askers (nothing can interrupt them, or only their own bound ends them): one that runs
+// long holds one thread, however often it is asked for again, and each asker still stops
+// waiting at its own deadline. Once the call has returned, the next ask starts a fresh one.
 template <typename T>
 class SharedDeadlineCall {
 public:
