@@ -51,6 +51,15 @@ std::ostream& operator<<(std::ostream& out, const Usage& u) {
     return out << u.threads << " threads, " << u.descriptors << " descriptors, " << u.resident_mb << " MB resident";
 }
 
+// What memory may stay after the refreshes: the allocator keeps some of what the calls' threads
+// freed, and the address sanitizer holds freed memory back a while. Calls that are never cut
+// off grow by far more (tens of MB within the test's seconds).
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::size_t kMemoryMarginMb = 32;
+#else
+constexpr std::size_t kMemoryMarginMb = 16;
+#endif
+
 // Short bounds so the test takes seconds; silence limits far above the trickle's interval.
 class TalkingPrintServer : public ::testing::Test {
 protected:
@@ -132,7 +141,7 @@ TEST_F(TalkingPrintServer, AHundredRefreshesLeaveThreadsDescriptorsAndMemoryAsBe
         EXPECT_EQ(server.open_connections(), 0u);
         EXPECT_LE(after.threads, before.threads + 1);
         EXPECT_LE(after.descriptors, before.descriptors + 1);
-        EXPECT_LE(after.resident_mb, before.resident_mb + 16);
+        EXPECT_LE(after.resident_mb, before.resident_mb + kMemoryMarginMb);
     }
 }
 
