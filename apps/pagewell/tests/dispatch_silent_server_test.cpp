@@ -9,22 +9,13 @@
 #include "dispatch_fixture.hpp"
 #include "hostops/printing/service.hpp"
 #include "pagewell/testing/silent_server.hpp"
+#include "real_print_server.hpp"
 
 namespace pagewell::surface::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// The real print server client; the scanners come from the fake, so no scanner library is loaded.
-class RealPrintServer : public hp::testing::FakeService {
-public:
-    hp::Result<std::vector<hp::PrintQueue>> queues() override { return real_->queues(); }
-    hp::Result<std::vector<hp::PrintJob>> jobs() override { return real_->jobs(); }
-
-private:
-    std::shared_ptr<hp::Service> real_ = hp::make_system_service();
-};
 
 TEST(SilentPrintServer, TheDashboardAppearsWithTheServiceProblemWithinTheBound) {
     pagewell::testing::SilentServer server;

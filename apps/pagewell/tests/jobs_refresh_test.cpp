@@ -1,6 +1,6 @@
 // A refresh answers within its limit whatever the print server and the scanner library do: a
-// part that does not answer in time is that part's failure, and a scanner lookup that hangs is
-// waited for again by the next refresh instead of being joined by another.
+// part that does not answer in time is that part's failure, and a call that hangs is waited for
+// again by the next refresh instead of being joined by another.
 
 #include <gtest/gtest.h>
 
@@ -116,22 +116,30 @@ TEST_F(RefreshLimit, APartThatHangsIsThatPartsFailureAndTheOthersArrive) {
     }
 }
 
-TEST_F(RefreshLimit, AHungScannerLookupIsWaitedForAgainNotJoinedByAnother) {
-    service->hang("scanners");
-    for (int round = 0; round < 3; ++round) {
+// Whichever part hangs (a print server that keeps talking holds its call until the call's own
+// bound; a scanner lookup cannot be interrupted at all), later refreshes wait on that one call.
+TEST_F(RefreshLimit, AHungCallIsWaitedForAgainNotJoinedByAnother) {
+    for (const std::string part : {"scanners", "queues", "jobs"}) {
+        SCOPED_TRACE(part);
+        const int entered_before = service->entered(part);
+        service->hang(part);
+        for (int round = 0; round < 3; ++round) {
+            const auto [snapshot, took] = refresh();
+            EXPECT_EQ(snapshot.scanners.has_value(), part != "scanners") << round;
+            EXPECT_EQ(snapshot.queues.has_value(), part != "queues") << round;
+            EXPECT_EQ(snapshot.jobs.has_value(), part != "jobs") << round;
+            EXPECT_LT(took, kLimit + 1s);
+        }
+        EXPECT_EQ(service->entered(part), entered_before + 1) << "one call, however many refreshes";
+        service->release();
+        for (int i = 0; i < 2000 && service->left(part) < service->entered(part); ++i) {
+            std::this_thread::sleep_for(1ms);
+        }
+        // Once the call has returned, the next refresh asks afresh and gets the answer.
         const auto [snapshot, took] = refresh();
-        EXPECT_FALSE(snapshot.scanners.has_value()) << round;
-        EXPECT_TRUE(snapshot.queues.has_value()) << round;
-        EXPECT_LT(took, kLimit + 1s);
+        EXPECT_TRUE(snapshot.scanners && snapshot.queues && snapshot.jobs);
+        EXPECT_EQ(service->entered(part), entered_before + 2);
     }
-    EXPECT_EQ(service->entered("scanners"), 1) << "one lookup, however many refreshes";
-    service->release();
-    for (int i = 0; i < 2000 && service->left("scanners") < 1; ++i) std::this_thread::sleep_for(1ms);
-    // Once the lookup has returned, the next refresh asks afresh and gets the scanners.
-    const auto [snapshot, took] = refresh();
-    ASSERT_TRUE(snapshot.scanners.has_value());
-    EXPECT_EQ(snapshot.scanners->size(), 1u);
-    EXPECT_EQ(service->entered("scanners"), 2);
 }
 
 }  // namespace

@@ -13,36 +13,20 @@
 
 namespace pagewell::testing {
 
-SilentServer::SilentServer(std::size_t read_limit) : read_limit_(read_limit) {
-    listener_ = handles::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!listener_) throw std::runtime_error("no socket for the silent server");
+SilentServer::SilentServer(std::size_t read_limit)
     // Small buffers, so that a stalled upload fills them with little data.
-    const int small = 4096;
-    ::setsockopt(listener_.get(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int stop_pipe[2];
-    if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_.get(), 64) != 0 ||
-        ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe2(stop_pipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("the silent server could not listen");
-    }
-    stop_read_ = handles::UniqueFd(stop_pipe[0]);
-    stop_write_ = handles::UniqueFd(stop_pipe[1]);
-    port_ = ntohs(address.sin_port);
+    : read_limit_(read_limit), net_(detail::LoopbackListener::open("silent server", 0, 4096)) {
     thread_ = std::thread([this] { serve(); });
 }
 
 SilentServer::~SilentServer() {
-    const char stop = 0;
-    (void)!::write(stop_write_.get(), &stop, 1);
+    net_.stop();
     thread_.join();
 }
 
-std::string SilentServer::address() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string SilentServer::address() const { return net_.address(); }
+
+std::uint16_t SilentServer::port() const { return net_.port; }
 
 std::size_t SilentServer::connections() const {
     std::lock_guard lock(mutex_);
@@ -57,7 +41,7 @@ std::size_t SilentServer::bytes_read() const {
 void SilentServer::serve() {
     std::vector<std::size_t> read_so_far;  // per accepted connection
     for (;;) {
-        std::vector<pollfd> fds = {{stop_read_.get(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
+        std::vector<pollfd> fds = {{net_.stop_read.get(), POLLIN, 0}, {net_.listener.get(), POLLIN, 0}};
         std::vector<std::size_t> which;  // index into accepted_ of each further entry
         {
             std::lock_guard lock(mutex_);
@@ -71,7 +55,7 @@ void SilentServer::serve() {
         if (::poll(fds.data(), fds.size(), -1) < 0) continue;
         if (fds[0].revents != 0) return;
         if (fds[1].revents & POLLIN) {
-            handles::UniqueFd connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            handles::UniqueFd connection(::accept4(net_.listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
             if (connection) {
                 std::lock_guard lock(mutex_);
                 accepted_.push_back(std::move(connection));

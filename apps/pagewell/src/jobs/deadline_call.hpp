@@ -68,25 +68,24 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// One call at a time, shared by everyone who asks while it runs. For calls that nothing can
-// interrupt: one that never returns holds one thread, however often it is asked for again, and
-// each asker still stops waiting at its own deadline. Once the call has returned, the next ask
-// starts a fresh one.
+// One call at a time, shared by everyone who asks while it runs. For calls that may outlast
+// their askers (nothing can interrupt them, or only their own bound ends them): one that runs
+// long holds one thread, however often it is asked for again, and each asker still stops
+// waiting at its own deadline. Once the call has returned, the next ask starts a fresh one.
 template <typename T>
 class SharedDeadlineCall {
 public:
     SharedDeadlineCall(std::string thread_name, std::function<T()> work)
         : thread_name_(std::move(thread_name)), work_(std::move(work)) {}
 
-    std::optional<T> wait_until(Clock::time_point deadline) {
-        std::optional<DeadlineCall<T>> call;
-        {
-            std::lock_guard lock(mutex_);
-            if (!running_ || running_->finished()) running_ = DeadlineCall<T>::start(thread_name_, work_);
-            call = running_;
-        }
-        return call->wait_until(deadline);
+    // The call that runs now, started when none does.
+    DeadlineCall<T> current() {
+        std::lock_guard lock(mutex_);
+        if (!running_ || running_->finished()) running_ = DeadlineCall<T>::start(thread_name_, work_);
+        return *running_;
     }
+
+    std::optional<T> wait_until(Clock::time_point deadline) { return current().wait_until(deadline); }
 
 private:
     std::string thread_name_;

@@ -22,12 +22,15 @@ Part<T> or_failure(std::optional<Part<T>> answer, const char* part) {
     return std::unexpected(std::string("no answer in time from the ") + part);
 }
 
-// The scanner library cannot be interrupted, so a lookup that hangs is shared by every later
-// refresh rather than joined by another hung thread each time.
-SharedDeadlineCall<Part<std::vector<hp::ScannerDevice>>>& scanner_lookup() {
-    static SharedDeadlineCall<Part<std::vector<hp::ScannerDevice>>> lookup("vask-scanner-lookup",
-                                                                           [] { return hp::scanners(); });
-    return lookup;
+// Each part is one call at a time, shared by every refresh that asks while it runs. A print
+// server that keeps a call going (until the call's own bound cuts it off) or a scanner library
+// that hangs (nothing can interrupt it) then holds one thread per part, however often the user
+// refreshes, rather than one more each time.
+template <typename T>
+SharedDeadlineCall<Part<T>>& shared_part(const char* thread_name, Part<T> (*call)()) {
+    // One per instantiation: each part has its own answer type.
+    static SharedDeadlineCall<Part<T>> part(thread_name, call);
+    return part;
 }
 
 }  // namespace
@@ -42,15 +45,17 @@ model::DeviceSnapshot failed_snapshot(const std::string& why) {
 
 void run_refresh(vask_ui::channel::Sender<model::DeviceSnapshot> sender) {
     const Clock::time_point deadline = Clock::now() + refresh_limit();
-    // The print server's calls end by themselves within their own time-outs, so each refresh may
-    // start its own; only the scanner lookup is shared.
-    auto queues = DeadlineCall<Part<std::vector<hp::PrintQueue>>>::start("vask-refresh-queues",
-                                                                          [] { return hp::queues(); });
-    auto jobs = DeadlineCall<Part<std::vector<hp::PrintJob>>>::start("vask-refresh-jobs", [] { return hp::jobs(); });
+    auto& scanners = shared_part<std::vector<hp::ScannerDevice>>("vask-scanner-lookup", &hp::scanners);
+    auto& queues = shared_part<std::vector<hp::PrintQueue>>("vask-refresh-queues", &hp::queues);
+    auto& jobs = shared_part<std::vector<hp::PrintJob>>("vask-refresh-jobs", &hp::jobs);
+    // Asked all at once, then waited for in turn.
+    const auto scanner_call = scanners.current();
+    const auto queue_call = queues.current();
+    const auto job_call = jobs.current();
     model::DeviceSnapshot snapshot;
-    snapshot.scanners = or_failure(scanner_lookup().wait_until(deadline), "scanners");
-    snapshot.queues = or_failure(queues.wait_until(deadline), "print server");
-    snapshot.jobs = or_failure(jobs.wait_until(deadline), "print server");
+    snapshot.scanners = or_failure(scanner_call.wait_until(deadline), "scanners");
+    snapshot.queues = or_failure(queue_call.wait_until(deadline), "print server");
+    snapshot.jobs = or_failure(job_call.wait_until(deadline), "print server");
     sender.send(std::move(snapshot));  // nobody may be waiting any more; that is fine
 }
 

@@ -11,8 +11,9 @@ namespace pagewell::jobs {
 // Asks the print service for queues and jobs and the scanner library for scanners, each on its
 // own thread and all at once, and sends the three answers together. A part that has not answered
 // within the refresh limit counts as that part's failure, so the refresh always answers within
-// the limit however the print server or a scanner behaves. A scanner lookup cannot be stopped:
-// one that is still running is waited for again instead of starting another beside it.
+// the limit however the print server or a scanner behaves. A part whose call from an earlier
+// refresh still runs (a scanner lookup cannot be stopped; a print server call runs until its own
+// bound) is waited for again instead of starting another beside it.
 void run_refresh(vask_ui::channel::Sender<model::DeviceSnapshot> sender);
 
 // How long a refresh waits for each part; a few seconds unless a test sets it shorter.

@@ -6,7 +6,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
+#include <set>
 
 #include "cups_ops.hpp"
 #include "cups_session.hpp"
@@ -45,6 +48,10 @@ Result<int> job_state_of(CupsSession& session, const JobRef& ref) {
     return ippGetInteger(state, 0);
 }
 
+// Far more than the history shows, and few enough to stay quick on a server that keeps every
+// job it ever printed.
+constexpr int kFinishedJobsListed = 500;
+
 Status job_operation(std::string_view job_id, ipp_op_t op_for_held, ipp_op_t op_otherwise) {
     const auto ref = parse_job_id(job_id);
     if (!ref) return std::unexpected("malformed job id");
@@ -61,20 +68,42 @@ Status job_operation(std::string_view job_id, ipp_op_t op_for_held, ipp_op_t op_
     return {};
 }
 
+// The jobs that `which` selects, at most `limit` of them (0: all).
+Result<std::vector<PrintJob>> job_listing(CupsSession& session, const char* which, int limit) {
+    auto req = CupsSession::request(IPP_OP_GET_JOBS);
+    ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+    if (limit > 0) ippAddInteger(req.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", limit);
+    ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
+    auto answer = session.send_listing(std::move(req));
+    if (!answer) return std::unexpected(answer.error());
+    if (!*answer) return std::vector<PrintJob>{};
+    return jobs_from_answer(answer->get(), std::time(nullptr));
+}
+
 }  // namespace
 
 Result<std::vector<PrintJob>> cups_jobs() {
     auto session = CupsSession::open();
     if (!session) return std::unexpected(session.error());
-    auto req = CupsSession::request(IPP_OP_GET_JOBS);
-    ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
-    ippAddString(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-    ippAddStrings(req.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kJobAttributes)), nullptr, kJobAttributes);
-    auto answer = session->send_listing(std::move(req));
-    if (!answer) return std::unexpected(answer.error());
-    if (!*answer) return std::vector<PrintJob>{};
-    return jobs_from_answer(answer->get(), std::time(nullptr));
+    // Asked in two parts, since a server may cut a listing of every job short and would drop the
+    // newest: every job not finished yet, then the most recently finished ones.
+    auto active = job_listing(*session, "not-completed", 0);
+    if (!active) return std::unexpected(active.error());
+    auto finished = job_listing(*session, "completed", kFinishedJobsListed);
+    if (!finished) return std::unexpected(finished.error());
+    // A job that finished between the two questions is in both answers; the later one holds.
+    std::set<std::string> finished_ids;
+    for (const PrintJob& job : *finished) finished_ids.insert(job.id);
+    std::erase_if(*active, [&](const PrintJob& job) { return finished_ids.contains(job.id); });
+    // The server picks the finished jobs by when they finished; they are listed newest first.
+    std::ranges::sort(*finished, std::ranges::greater{}, [](const PrintJob& job) {
+        const auto ref = parse_job_id(job.id);
+        return ref ? ref->number : 0;
+    });
+    active->insert(active->end(), std::make_move_iterator(finished->begin()), std::make_move_iterator(finished->end()));
+    return active;
 }
 
 Status cups_cancel_job(std::string_view job_id) {

@@ -44,20 +44,24 @@ std::optional<DeviceAnswer> ask_device(const std::string& device_uri) {
     if ((s != "ipp" && s != "ipps") || parts->host.find("._tcp") != std::string::npos) return std::nullopt;
     refuse_password_prompts();
     DeviceAnswer out;
+    const auto started = std::chrono::steady_clock::now();
     HttpPtr http(httpConnect2(parts->host.c_str(), parts->port, nullptr, AF_UNSPEC,
                               s == "ipps" ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED, 1,
                               kDeviceCheckTimeoutMs, nullptr));
     if (!http) return out;
     SilenceWatch watch;
     give_up_after(http.get(), std::chrono::milliseconds(kDeviceCheckTimeoutMs), &watch);
+    // A printer is as untrusted as the server: it may keep talking too.
+    const CallBound bound(httpGetFd(http.get()), started + std::chrono::milliseconds(2 * kDeviceCheckTimeoutMs),
+                          timeouts().answer_bytes);
     ipp_t* req = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, device_uri.c_str());
     static const char* wanted[] = {"printer-state", "marker-names", "marker-colors", "marker-levels"};
     ippAddStrings(req, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
     IppPtr answer(cupsDoRequest(http.get(), req, parts->resource.c_str()));
     if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        // An answer that refuses the request is still an answer.
-        out.responded = answer != nullptr;
+        // An answer that refuses the request is still an answer; one cut off is none.
+        out.responded = answer != nullptr && !bound.cut_off();
         return out;
     }
     out.responded = true;

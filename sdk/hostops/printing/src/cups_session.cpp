@@ -27,6 +27,10 @@ struct TimeoutsSetting {
     std::atomic<std::chrono::milliseconds::rep> status{Timeouts{}.status.count()};
     std::atomic<std::chrono::milliseconds::rep> change{Timeouts{}.change.count()};
     std::atomic<std::chrono::milliseconds::rep> upload{Timeouts{}.upload.count()};
+    std::atomic<std::chrono::milliseconds::rep> status_call{Timeouts{}.status_call.count()};
+    std::atomic<std::chrono::milliseconds::rep> change_call{Timeouts{}.change_call.count()};
+    std::atomic<std::chrono::milliseconds::rep> upload_call{Timeouts{}.upload_call.count()};
+    std::atomic<std::size_t> answer_bytes{Timeouts{}.answer_bytes};
 };
 
 TimeoutsSetting& setting() {
@@ -42,8 +46,11 @@ namespace hostops::printing {
 
 Timeouts timeouts() {
     auto& s = detail::setting();
-    return Timeouts{std::chrono::milliseconds(s.connect.load()), std::chrono::milliseconds(s.status.load()),
-                    std::chrono::milliseconds(s.change.load()), std::chrono::milliseconds(s.upload.load())};
+    using std::chrono::milliseconds;
+    return Timeouts{milliseconds(s.connect.load()),     milliseconds(s.status.load()),
+                    milliseconds(s.change.load()),      milliseconds(s.upload.load()),
+                    milliseconds(s.status_call.load()), milliseconds(s.change_call.load()),
+                    milliseconds(s.upload_call.load()), s.answer_bytes.load()};
 }
 
 void set_timeouts(const Timeouts& timeouts) {
@@ -52,6 +59,10 @@ void set_timeouts(const Timeouts& timeouts) {
     s.status.store(timeouts.status.count());
     s.change.store(timeouts.change.count());
     s.upload.store(timeouts.upload.count());
+    s.status_call.store(timeouts.status_call.count());
+    s.change_call.store(timeouts.change_call.count());
+    s.upload_call.store(timeouts.upload_call.count());
+    s.answer_bytes.store(timeouts.answer_bytes);
 }
 
 }  // namespace hostops::printing
@@ -76,12 +87,28 @@ Result<CupsSession> CupsSession::open(Wait wait) {
         }
         return std::unexpected(std::string("cannot reach the print server: ") + cupsLastErrorString());
     }
+    HttpPtr owned(http);
     auto watch = std::make_unique<SilenceWatch>();
     const std::chrono::milliseconds limit = wait == Wait::Upload   ? limits.upload
                                             : wait == Wait::Change ? limits.change
                                                                    : limits.status;
     give_up_after(http, limit, watch.get());
-    return CupsSession(HttpPtr(http), std::move(watch));
+    const std::chrono::milliseconds call = wait == Wait::Upload   ? limits.upload_call
+                                           : wait == Wait::Change ? limits.change_call
+                                                                  : limits.status_call;
+    auto bound = std::make_unique<CallBound>(httpGetFd(http), started + call, limits.answer_bytes);
+    return CupsSession(std::move(owned), std::move(watch), std::move(bound));
+}
+
+void CupsSession::wait_at_most(std::chrono::milliseconds limit) {
+    give_up_after(http_.get(), limit, watch_.get());
+    bound_->extend_to(std::chrono::steady_clock::now() + limit + timeouts().status_call);
+}
+
+std::optional<std::string> CupsSession::ended() const {
+    if (const auto cut = bound_->cut_off()) return std::string(*cut);
+    if (watch_->timed_out) return std::string(kServerSilent);
+    return std::nullopt;
 }
 
 std::string CupsSession::printer_uri(std::string_view queue) {
@@ -109,8 +136,8 @@ Result<IppPtr> CupsSession::check(ipp_t* answer) {
     IppPtr owned(answer);
     const ipp_status_t status = cupsLastError();
     if (!owned || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        // Given up mid-request, the connection can carry nothing more (send refuses).
-        if (watch_->timed_out) return std::unexpected(std::string(kServerSilent));
+        // Given up or cut off mid-request, the connection can carry nothing more (send refuses).
+        if (auto why = ended()) return std::unexpected(std::move(*why));
         const char* text = cupsLastErrorString();
         return std::unexpected(std::string(ippErrorString(status)) + ": " + (text ? text : ""));
     }
@@ -119,7 +146,7 @@ Result<IppPtr> CupsSession::check(ipp_t* answer) {
 
 Result<IppPtr> CupsSession::send(IppPtr request, const char* resource) {
     refuse_password_prompts();
-    if (watch_->timed_out) return std::unexpected(std::string(kServerSilent));
+    if (auto why = ended()) return std::unexpected(std::move(*why));
     return check(cupsDoRequest(http_.get(), request.release(), resource));
 }
 
@@ -131,7 +158,7 @@ Result<IppPtr> CupsSession::send_listing(IppPtr request) {
 
 Result<IppPtr> CupsSession::send_with_document(IppPtr request, const char* resource, int fd) {
     refuse_password_prompts();
-    if (watch_->timed_out) return std::unexpected(std::string(kServerSilent));
+    if (auto why = ended()) return std::unexpected(std::move(*why));
     // The library frees the request.
     return check(cupsDoIORequest(http_.get(), request.release(), resource, fd, -1));
 }

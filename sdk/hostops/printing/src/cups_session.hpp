@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "call_bound.hpp"
 #include "handles/owned.hpp"
 #include "hostops/printing/printing.hpp"
 #include "hostops/printing/timeouts.hpp"
@@ -34,7 +36,8 @@ enum class Wait { Status, Change, Upload };
 class CupsSession {
 public:
     // Connects within the connect time-out; a server that does not take the connection in time
-    // fails with `kServerSilent`.
+    // fails with `kServerSilent`. The whole operation on the session, from the connecting on, is
+    // bounded by the call limit of its kind and the answer byte limit.
     static Result<CupsSession> open(Wait wait = Wait::Status);
 
     // "ipp://localhost/printers/NAME" with NAME escaped.
@@ -53,18 +56,22 @@ public:
     // Sends with a document read from fd.
     Result<IppPtr> send_with_document(IppPtr request, const char* resource, int fd);
 
-    // For a request the server itself takes long over (it asks a printer, it searches the network).
-    void wait_at_most(std::chrono::milliseconds limit) { give_up_after(http_.get(), limit, watch_.get()); }
+    // For a request the server itself takes long over (it asks a printer, it searches the network):
+    // it may be silent for up to `limit`, and the call's bound grows to match.
+    void wait_at_most(std::chrono::milliseconds limit);
 
     http_t* http() const { return http_.get(); }
 
 private:
-    CupsSession(HttpPtr http, std::unique_ptr<SilenceWatch> watch)
-        : watch_(std::move(watch)), http_(std::move(http)) {}
+    CupsSession(HttpPtr http, std::unique_ptr<SilenceWatch> watch, std::unique_ptr<CallBound> bound)
+        : watch_(std::move(watch)), http_(std::move(http)), bound_(std::move(bound)) {}
     Result<IppPtr> check(ipp_t* answer);
+    // Why the connection can carry nothing more, if it cannot.
+    std::optional<std::string> ended() const;
 
     std::unique_ptr<SilenceWatch> watch_;  // its own allocation: the library keeps its address
     HttpPtr http_;
+    std::unique_ptr<CallBound> bound_;  // released before the connection closes
 };
 
 // Makes the calling thread's print client library refuse every password prompt.

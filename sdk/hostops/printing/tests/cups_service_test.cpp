@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -56,7 +57,10 @@ protected:
         // Every test of the suite shares one print server and keeps it busy with new queues, so
         // an answer may be slow here without the server being silent; these tests are about what
         // the answers say (the time-outs have tests of their own).
-        set_timeouts(Timeouts{10s, 30s, 30s, 60s});
+        Timeouts slow{10s, 30s, 30s, 60s};
+        slow.status_call = slow.change_call = 90s;
+        slow.upload_call = 120s;
+        set_timeouts(slow);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         prefix_ = std::string("t_") + info->name() + "_" + std::to_string(::getpid());
         dir_ = std::filesystem::temp_directory_path() / (prefix_ + "_files");
@@ -218,6 +222,55 @@ TEST_F(PrintServer, FinishedJobsAreListed) {
     EXPECT_EQ(job->id.substr(0, q.size() + 1), q + "-");
     EXPECT_FALSE(job->user.empty());
     EXPECT_GT(job->size_bytes, 0u);
+}
+
+// More jobs than a server may list in one answer of every job: each one not finished is listed,
+// the newest too, and the finished ones follow, the most recent first.
+TEST_F(PrintServer, ManyJobsListEveryUnfinishedOneAndTheLatestFinishedNewestFirst) {
+    const auto q = make_queue("many");
+    ASSERT_TRUE(set_enabled(q, false));  // every job waits
+    // Jobs without documents, all on one connection, so 701 of them take a moment.
+    std::vector<int> made;
+    for (int i = 0; i < 701; ++i) {
+        ipp_t* req = ippNewRequest(IPP_OP_CREATE_JOB);
+        ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printer_uri(q).c_str());
+        ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        Ipp answer(cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/"));
+        ipp_attribute_t* id = answer ? ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+        ASSERT_TRUE(id) << i << ": " << cupsLastErrorString();
+        made.push_back(ippGetInteger(id, 0));
+    }
+    const auto listed_ids = [&](bool finished) {
+        std::vector<std::string> ids;
+        for (const PrintJob& j : jobs_on(q)) {
+            if (finished ? j.is_finished_job() : j.is_active_job()) ids.push_back(j.id);
+        }
+        return ids;
+    };
+    const auto id_of = [&](int n) { return q + "-" + std::to_string(n); };
+    {
+        const auto active = listed_ids(false);
+        EXPECT_EQ(active.size(), 701u);
+        EXPECT_NE(std::ranges::find(active, id_of(made.back())), active.end()) << "the newest job";
+    }
+
+    // The oldest 600 canceled, so they are finished, in two groups a second apart: the server
+    // orders finished jobs by the second they finished in, and the later group is the most recent.
+    for (int i = 0; i < 600; ++i) {
+        if (i == 300) std::this_thread::sleep_for(1100ms);
+        ipp_t* req = job_request(IPP_OP_CANCEL_JOB, id_of(made[i]));
+        ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        Ipp answer(cupsDoRequest(CUPS_HTTP_DEFAULT, req, "/jobs/"));
+        ASSERT_LE(cupsLastError(), IPP_STATUS_OK_CONFLICTING) << i << ": " << cupsLastErrorString();
+    }
+    const auto active = listed_ids(false);
+    EXPECT_EQ(active.size(), 101u);
+    EXPECT_NE(std::ranges::find(active, id_of(made.back())), active.end()) << "the newest job";
+    const auto finished = listed_ids(true);
+    ASSERT_GE(finished.size(), 50u) << "a full history";
+    EXPECT_EQ(finished.front(), id_of(made[599])) << "the newest finished job first";
+    const auto number = [](const std::string& id) { return std::stoi(id.substr(id.rfind('-') + 1)); };
+    EXPECT_TRUE(std::ranges::is_sorted(finished, std::ranges::greater{}, number)) << "newest first";
 }
 
 TEST_F(PrintServer, CancelAndRetryRealJobs) {

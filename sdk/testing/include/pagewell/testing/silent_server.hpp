@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "handles/unique_fd.hpp"
+#include "pagewell/testing/loopback_listener.hpp"
 
 namespace pagewell::testing {
 
@@ -24,7 +25,7 @@ public:
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const;
     // "127.0.0.1:PORT", the form the print client library reads from CUPS_SERVER.
     std::string address() const;
     // Connections taken so far, and bytes read from all of them.
@@ -35,10 +36,7 @@ private:
     void serve();
 
     std::size_t read_limit_;
-    handles::UniqueFd listener_;
-    handles::UniqueFd stop_read_;
-    handles::UniqueFd stop_write_;
-    std::uint16_t port_ = 0;
+    detail::LoopbackListener net_;
     mutable std::mutex mutex_;
     std::vector<handles::UniqueFd> accepted_;
     std::size_t bytes_read_ = 0;
