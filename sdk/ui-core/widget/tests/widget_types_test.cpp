@@ -88,6 +88,21 @@ TEST(WidgetTypes, FixedAnswersOfEveryType) {
     }
 }
 
+// The focus moves by asking who holds it: a kind that takes the focus but does not say so sends
+// the next Tab back to the first control.
+TEST(WidgetTypes, EveryFocusableTypeSaysWhetherItHoldsTheFocus) {
+    for (const FixedAnswers& t : all_types()) {
+        if (!t.focusable) continue;
+        SCOPED_TRACE(t.short_name);
+        BoxedWidget widget = t.make();
+        EXPECT_FALSE(widget->is_focused());
+        widget->set_focus(true);
+        EXPECT_TRUE(widget->is_focused());
+        widget->set_focus(false);
+        EXPECT_FALSE(widget->is_focused());
+    }
+}
+
 TEST(WidgetTypes, IdentifierFallbacks) {
     toggle::Toggle named = toggle::Toggle::from_state(LocalState<bool>(false));
     named.id = "";
@@ -119,8 +134,9 @@ TEST(WidgetTypes, FocusAndCursorAnswers) {
 
     image_crop::ImageCropEditor editor(pixels(16), 2, 2, LocalState<CropSelection>(CropSelection{}));
     editor.set_focus(true);
-    EXPECT_FALSE(editor.is_focused());
+    EXPECT_TRUE(editor.is_focused()) << "a focused editor says so, or Tab would start over after it";
     editor.set_focus(false);
+    EXPECT_FALSE(editor.is_focused());
     EXPECT_EQ(editor.interaction(), image_crop::Interaction::Resting);
 
     scrollable::Scrollable scroll;

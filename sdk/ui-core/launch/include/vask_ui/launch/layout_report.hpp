@@ -22,8 +22,8 @@ struct Frame {
 };
 
 // The report as text: {"window": {...}, "widgets": [{"kind", "key", "label", "rect",
-// "visible", "focused"}...]}; "visible" is the part the window shows (through every clipping
-// ancestor), or null.
+// "visible", "focused", "focusable", "enabled"}...]}, in tree order; "visible" is the part the
+// window shows (through every clipping ancestor), or null.
 std::string describe(widget::Widget& root, const Frame& frame);
 
 // Writes it whole (through a temporary file and a rename, so a reader never sees half of it).
