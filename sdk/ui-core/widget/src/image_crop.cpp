@@ -6,6 +6,7 @@
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
 #include "vask_ui/widget/focus_ring.hpp"
+#include "vask_ui/widget/layout.hpp"
 
 namespace vask_ui::widget::image_crop {
 
@@ -40,7 +41,9 @@ LayoutRecord ImageCropEditor::build_layout() const { return page_.build_layout()
 
 void ImageCropEditor::apply_layout(const Rect& rect, const LayoutContext& context) {
     rect_ = rect;
-    page_.apply_layout(rect, context);
+    // The page keeps clear of the edges by the focus ring's width, so that a box that clips the
+    // editor never cuts the ring off.
+    page_.apply_layout(layout::inset(rect, focus_ring::kReach), context);
 }
 
 void ImageCropEditor::draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,

@@ -100,7 +100,7 @@ void NumberInput::draw(paint::Painter& painter, const theme::Theme& theme, doubl
     const double alpha = opacity * (is_enabled() ? 1.0 : 0.45);
     painter.fill_rect(rect_, theme.surface_raised.with_alpha(theme.surface_raised.a * alpha), theme.corner_radius);
     const paint::Color edge = is_focused() ? theme.accent : theme.border;
-    painter.stroke_rect(rect_, edge.with_alpha(edge.a * alpha), is_focused() ? 2.0 : 1.0, theme.corner_radius);
+    painter.stroke_rect(rect_, edge.with_alpha(edge.a * alpha), 1.0, theme.corner_radius);
     if (is_focused()) focus_ring::draw(painter, theme, rect_, theme.corner_radius, theme.surface_raised, alpha);
     draw_text(painter, theme, alpha);
     for (const Rect* stepper : {&minus_rect_, &plus_rect_}) {

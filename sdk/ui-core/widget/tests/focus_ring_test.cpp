@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/banner.hpp"
 #include "vask_ui/widget/button.hpp"
 #include "vask_ui/widget/dropdown.hpp"
 #include "vask_ui/widget/focus_ring.hpp"
@@ -34,13 +35,17 @@ TEST(ContrastRatio, FollowsTheGuidelinesFormula) {
     EXPECT_NEAR(paint::relative_luminance(Color::rgb(0xff, 0x00, 0x00)), 0.2126, 1e-9);
 }
 
-// One focusable kind: how it is made and laid out, where its ring goes round, and the colour
-// it is filled with next to the ring.
+// One focusable kind: how it is made and laid out, where its ring goes round, the colour it is
+// filled with next to the ring, and what lies around it (the window and cards, unless it sits
+// inside a widget of its own colours).
 struct Kind {
     const char* name;
     std::function<BoxedWidget()> make;
     std::function<Rect(const Widget&)> control;
     std::function<Color(const theme::Theme&)> fill;
+    std::function<std::vector<Color>(const theme::Theme&)> around = [](const theme::Theme& t) {
+        return std::vector<Color>{t.background, t.surface};
+    };
 };
 
 constexpr Rect kPlace{40, 40, 200, 76};
@@ -83,6 +88,16 @@ std::vector<Kind> kinds() {
          },
          [](const Widget& w) { return dynamic_cast<const image_crop::ImageCropEditor&>(w).picture_rect(); },
          [](const theme::Theme&) { return Color::rgb(255, 255, 255); }},
+        {"notice's close button",
+         [] {
+             auto notice = std::make_unique<banner::Banner>(banner::Banner::error("Could not print"));
+             notice->set_dismissible(true);
+             return notice;
+         },
+         [](const Widget& w) { return dynamic_cast<const banner::Banner&>(w).dismiss_rect(); },
+         [](const theme::Theme&) { return theme::Theme::dark().surface; },
+         // A notice keeps the dark colours in both themes; its close button lies inside it.
+         [](const theme::Theme&) { return std::vector<Color>{theme::Theme::dark().surface}; }},
         {"scroll view without controls",
          [] { return std::make_unique<scrollable::Scrollable>(scrollable::Scrollable().with_child(text::Text("Log"))); },
          [](const Widget& w) { return layout::inset(w.get_rect(), focus_ring::kReach); },
@@ -118,8 +133,9 @@ TEST(FocusRing, EveryFocusableKindShowsARingThatStandsOutFromItAndFromWhatLiesAr
             ASSERT_TRUE(inner && outer) << "a ring of two bands round the control";
             const Color fill = kind.fill(theme);
             EXPECT_GE(contrast_ratio(*inner, fill), focus_ring::kMinimumContrast) << "against the control";
-            EXPECT_GE(contrast_ratio(*outer, theme.background), focus_ring::kMinimumContrast) << "against the window";
-            EXPECT_GE(contrast_ratio(*outer, theme.surface), focus_ring::kMinimumContrast) << "against a card";
+            for (const Color& surroundings : kind.around(theme)) {
+                EXPECT_GE(contrast_ratio(*outer, surroundings), focus_ring::kMinimumContrast) << "against what is around";
+            }
         }
     }
 }

@@ -263,6 +263,24 @@ TEST_F(BannerDismissal, PointerPositionsAreDividedByTheEventScale) {
     EXPECT_TRUE(banner.dismissed());
 }
 
+TEST_F(BannerDismissal, TabReachesTheCloseButtonAndEnterOrSpacePressesIt) {
+    for (const event::Key key : {event::Key::Enter, event::Key::Space}) {
+        banner::Banner notice = banner::Banner::error("Could not print");
+        notice.set_dismissible(true);
+        notice.apply_layout(Rect{0, 0, 400, 80}, {});
+        ASSERT_TRUE(notice.is_focusable());
+        event::EventContext unfocused;
+        notice.handle_event(event::KeyDown{key, 0}, unfocused);
+        EXPECT_FALSE(notice.dismissed()) << "keys go only to the focused close button";
+        notice.set_focus(true);
+        event::EventContext context;
+        notice.handle_event(event::KeyDown{key, 0}, context);
+        EXPECT_TRUE(notice.dismissed());
+        EXPECT_TRUE(context.handled);
+        EXPECT_FALSE(notice.is_focusable()) << "a closed notice is no stop any more";
+    }
+}
+
 TEST_F(BannerDismissal, NotDismissibleIgnoresPresses) {
     banner::Banner plain = banner::Banner::error("Failed");
     plain.apply_layout(Rect{0, 0, 400, 80}, {});

@@ -26,7 +26,7 @@ public:
     Interaction interaction() const { return interaction_; }
     const image::Image& page() const { return page_; }
     // The page's picture and the crop rectangle on screen.
-    Rect picture_rect() const { return page_.picture_rect(rect_); }
+    Rect picture_rect() const { return page_.picture_rect(page_.get_rect()); }
     Rect selection_rect() const;
     // The corner that the arrow keys move: 0 top left, 1 top right, 2 bottom right, 3 bottom
     // left. The one nearest the pointer while it is over the page; Space passes it on clockwise.
