@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "desktop_test.hpp"
 #include "print_flow.hpp"
 #include "virtual_desktop.hpp"
 
@@ -18,15 +19,8 @@ namespace {
 constexpr int kNarrowWidth = 520;
 constexpr int kNarrowHeight = 820;
 
-class NarrowWindow : public ::testing::Test {
+class NarrowWindow : public DesktopTest {
 protected:
-    void SetUp() override {
-        if (std::optional<std::string> missing = missing_prerequisite()) {
-            if (std::getenv("CI") != nullptr) FAIL() << *missing;
-            GTEST_SKIP() << *missing;
-        }
-    }
-
     // Starts the program, waits for the dashboard and narrows the window.
     void open_narrow_dashboard(VirtualDesktop& desktop) {
         ASSERT_TRUE(desktop.wait_until([](const auto& w) { return has_key(w, "pagewell.print"); }))

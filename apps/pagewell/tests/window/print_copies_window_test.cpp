@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <thread>
 
+#include "desktop_test.hpp"
 #include "print_flow.hpp"
 #include "virtual_desktop.hpp"
 
 namespace pagewell::window_test {
 namespace {
 
-class CopiesInTheWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::optional<std::string> missing = missing_prerequisite()) {
-            if (std::getenv("CI") != nullptr) FAIL() << *missing;
-            GTEST_SKIP() << *missing;
-        }
-    }
-};
+using CopiesInTheWindow = DesktopTest;
 
 // A person replaces the 1 in the copies field: click, Control+A, 3, Print.
 TEST_F(CopiesInTheWindow, SelectingTheCopiesAndTypingThreePrintsThreeCopies) {
