@@ -12,8 +12,8 @@
 #include "scenes/launch.hpp"
 #include "vask_ui/launch/focus.hpp"
 #include "vask_ui/launch/layout_report.hpp"
-#include "vask_ui/paint/cairo_painter.hpp"
 #include "vask_ui/widget/image_crop.hpp"
+#include "vask_ui/widget/testing/recording_painter.hpp"
 
 namespace pagewell::scenes {
 namespace {
@@ -55,7 +55,7 @@ public:
 
 private:
     vask_ui::launch::LaunchContext context_;
-    vask_ui::paint::PangoMeasurer measurer_;
+    vask_ui::widget::testing::FixedMeasurer measurer_;
     vask_ui::widget::BoxedWidget root_;
     vask_ui::Size size_{};
 };
