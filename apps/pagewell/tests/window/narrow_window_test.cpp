@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cairo.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +9,8 @@
 #include <iostream>
 #include <string>
 
+#include "desktop_test.hpp"
+#include "print_flow.hpp"
 #include "pagewell/testing/temp_dir.hpp"
 #include "virtual_desktop.hpp"
 
@@ -19,58 +20,8 @@ namespace {
 constexpr int kNarrowWidth = 520;
 constexpr int kNarrowHeight = 820;
 
-bool has_key(const std::vector<Seen>& widgets, const std::string& key) {
-    for (const Seen& w : widgets) {
-        if (w.key == key) return true;
-    }
-    return false;
-}
-
-// Clicks the control (at `scale` window units per layout unit) until the screen shows what the
-// click leads to; a busy machine may lose a click that comes while the window is still settling.
-bool click_until(VirtualDesktop& desktop, const Seen& control,
-                 const std::function<bool(const std::vector<Seen>&)>& shown, double scale = 1.0) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        desktop.click(scale * control.centre_x(), scale * control.centre_y());
-        if (desktop.wait_until(shown, std::chrono::seconds(10))) return true;
-    }
-    return false;
-}
-
-// A queue at the test print server that keeps each job printing, so the job can be seen there.
-class HeldQueue {
-public:
-    HeldQueue() : name_("AAA_window_" + std::to_string(getpid())) {
-        const char* scheme = std::getenv("PAGEWELL_TEST_HOLD_BACKEND");
-        made_ = run({"lpadmin", "-p", name_, "-E", "-v", std::string(scheme ? scheme : "pagewell-hold") + ":/",
-                     "-m", "drv:///sample.drv/generic.ppd"})
-                    .status == 0;
-    }
-    ~HeldQueue() {
-        run({"cancel", "-a", name_});
-        run({"lpadmin", "-x", name_});
-    }
-    bool made() const { return made_; }
-    const std::string& name() const { return name_; }
-    bool has_job() const {
-        const CommandResult jobs = run({"lpstat", "-o", name_});
-        return jobs.status == 0 && jobs.output.find(name_ + "-") != std::string::npos;
-    }
-
-private:
-    std::string name_;
-    bool made_ = false;
-};
-
-class NarrowWindow : public ::testing::Test {
+class NarrowWindow : public DesktopTest {
 protected:
-    void SetUp() override {
-        if (std::optional<std::string> missing = missing_prerequisite()) {
-            if (std::getenv("CI") != nullptr) FAIL() << *missing;
-            GTEST_SKIP() << *missing;
-        }
-    }
-
     // Starts the program, waits for the dashboard and narrows the window.
     void open_narrow_dashboard(VirtualDesktop& desktop) {
         ASSERT_TRUE(desktop.wait_until([](const auto& w) { return has_key(w, "pagewell.print"); }))
@@ -96,19 +47,6 @@ std::optional<Seen> scroll_to(VirtualDesktop& desktop, const std::string& key) {
     return seen;
 }
 
-// A picture to print, made here.
-std::string write_picture(const std::filesystem::path& folder) {
-    const std::string path = (folder / "holiday.png").string();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 240, 160);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.2, 0.5, 0.8);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-    return path;
-}
-
 TEST_F(NarrowWindow, APictureChosenInTheDesktopChooserIsPreviewedAndPrintedFromTheNarrowPrintScreen) {
     HeldQueue queue;
     ASSERT_TRUE(queue.made());
@@ -116,34 +54,8 @@ TEST_F(NarrowWindow, APictureChosenInTheDesktopChooserIsPreviewedAndPrintedFromT
     open_narrow_dashboard(desktop);
     const std::string picture = write_picture(desktop.folder());
 
-    const std::optional<Seen> print = desktop.find("pagewell.print");
-    ASSERT_TRUE(print && print->whole_in_view());
-    ASSERT_TRUE(click_until(desktop, *print,
-                            [&](const auto&) { return desktop.shows_window_named("Choose a document to print"); }))
-        << "the desktop's file chooser did not open";
-    // The desktop portal's own chooser: type the path, press Enter.
-    ASSERT_TRUE(desktop.type_into_window_named("Choose a document to print", picture))
-        << "the desktop's file chooser did not open";
-    const auto previewed = [](const auto& widgets) {
-        for (const Seen& w : widgets) {
-            if (w.kind == "Image" && w.label == "Preview of holiday.png") return true;
-        }
-        return false;
-    };
-    // A busy machine may drop keys typed while the chooser settles: type again while it is still
-    // waiting for a path.
-    for (int attempt = 0; attempt < 3 && !desktop.wait_until(previewed, std::chrono::seconds(15)) &&
-                          desktop.shows_window_named("Choose a document to print");
-         ++attempt) {
-        desktop.type_into_window_named("Choose a document to print", picture);
-    }
-    if (!desktop.wait_until(previewed)) {
-        const bool chooser_open = desktop.shows_window_named("Choose a document to print");
-        const auto seen = desktop.report();
-        FAIL() << "no preview of the chosen picture; the chooser is "
-               << (chooser_open ? "still open" : "closed") << "; the window shows:\n"
-               << (seen ? seen->dump(1) : std::string("(no report)"));
-    }
+    const std::string trouble = open_print_screen_with(desktop, picture);
+    ASSERT_TRUE(trouble.empty()) << trouble;
 
     // Our queue sorts first; choosing it in the drop-down makes sure the job goes there.
     const std::optional<Seen> printers = scroll_to(desktop, "pagewell.print.printer");

@@ -1,4 +1,4 @@
-#include "focus.hpp"
+#include "vask_ui/launch/focus.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -19,8 +19,9 @@ using Clock = SteadyClock;
 
 // A moving picture (the waiting bar) is repainted at most this often: about 30 frames a second.
 inline constexpr std::chrono::milliseconds kAnimationInterval{33};
-// Around a damaged rectangle, for edges drawn a little outside it.
-inline constexpr double kDamageMargin = 3.0;
+// Around a damaged rectangle, for edges drawn a little outside it: the focus ring reaches 4 px
+// beyond its control.
+inline constexpr double kDamageMargin = 4.0;
 
 struct Repaint {
     bool whole = false;

@@ -1,4 +1,4 @@
-#include "layout_report.hpp"
+#include "vask_ui/launch/layout_report.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +33,9 @@ void visit(widget::Widget& widget, const std::optional<Rect>& region, json& out)
                            {"label", description.label},
                            {"rect", rect_json(rect)},
                            {"visible", seen ? rect_json(*seen) : json(nullptr)},
-                           {"focused", widget.is_focused()}});
+                           {"focused", widget.is_focused()},
+                           {"focusable", widget.is_focusable()},
+                           {"enabled", widget.is_enabled()}});
     }
     std::optional<Rect> inner = region;
     if (std::optional<Rect> clip = widget.child_clip_rect()) inner = inner ? intersect(*inner, *clip) : std::nullopt;

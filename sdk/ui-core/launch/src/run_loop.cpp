@@ -21,10 +21,10 @@
 #include <mutex>
 #include <thread>
 
-#include "focus.hpp"
+#include "vask_ui/launch/focus.hpp"
 #include "frame_driver.hpp"
-#include "layout_report.hpp"
 #include "main_scroll.hpp"
+#include "vask_ui/launch/layout_report.hpp"
 #include "problem_note.hpp"
 #include "sdl_input.hpp"
 #include "view_state.hpp"
@@ -304,7 +304,22 @@ private:
         }
         std::optional<event::Event> translated = sdl_input::translate(e, window_.pointer_scale());
         if (!translated) return;
+        if (const auto* key = std::get_if<event::KeyDown>(&*translated); key && sdl_input::is_paste(*key)) {
+            if (std::optional<std::string> text = clipboard_text()) translated = event::TextInput{std::move(*text)};
+        }
         dispatch(*translated);
+    }
+
+    // The desktop clipboard's text as one line (a field takes no line breaks), if it holds any.
+    static std::optional<std::string> clipboard_text() {
+        if (!SDL_HasClipboardText()) return std::nullopt;
+        char* raw = SDL_GetClipboardText();
+        if (raw == nullptr) return std::nullopt;
+        std::string text(raw);
+        SDL_free(raw);
+        std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+        if (text.empty()) return std::nullopt;
+        return text;
     }
 
     void dispatch(const event::Event& ev) {

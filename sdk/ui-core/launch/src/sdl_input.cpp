@@ -33,6 +33,9 @@ event::Key key_of(SDL_Keycode key) {
         case SDLK_END: return event::Key::End;
         case SDLK_PAGEUP: return event::Key::PageUp;
         case SDLK_PAGEDOWN: return event::Key::PageDown;
+        case SDLK_a: return event::Key::A;
+        case SDLK_v: return event::Key::V;
+        case SDLK_INSERT: return event::Key::Insert;
         default: return event::Key::Other;
     }
 }
@@ -81,6 +84,11 @@ std::optional<event::Event> translate(const SDL_Event& sdl, double pointer_scale
         default:
             return std::nullopt;
     }
+}
+
+bool is_paste(const event::KeyDown& key) {
+    const std::uint16_t held = key.modifiers & (event::Shift | event::Control | event::Alt | event::Super);
+    return (key.key == event::Key::V && held == event::Control) || (key.key == event::Key::Insert && held == event::Shift);
 }
 
 SDL_SystemCursor system_cursor(std::uint8_t cursor) {

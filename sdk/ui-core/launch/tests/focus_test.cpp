@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../src/focus.hpp"
+#include "vask_ui/launch/focus.hpp"
 #include "screen_fixture.hpp"
 
 namespace vask_ui::launch {

@@ -173,7 +173,7 @@ TEST_P(DriverCauses, LayOutAndPaintOnlyAsMuchAsTheCauseNeeds) {
     EXPECT_EQ(target.shown[0].whole, GetParam().whole);
     if (!GetParam().whole) {
         ASSERT_EQ(target.shown[0].areas.size(), 1u);
-        EXPECT_EQ(target.shown[0].areas[0], (Rect{147, 7, 193, 53})) << "the right leaf and its margin";
+        EXPECT_EQ(target.shown[0].areas[0], (Rect{146, 6, 194, 54})) << "the right leaf and its margin";
         EXPECT_EQ(tree.left.draws, 1) << "a leaf far from the damage is not drawn again";
         EXPECT_EQ(tree.right.draws, 2);
     }
@@ -204,7 +204,7 @@ TEST_F(Driver, AnAnimationRepaintsOnlyItsOwnRectangleAboutThirtyTimesASecond) {
     driver.round(t0 + 1ms + kAnimationInterval);
     ASSERT_EQ(target.shown.size(), 2u);
     ASSERT_EQ(target.shown[1].areas.size(), 1u);
-    EXPECT_EQ(target.shown[1].areas[0], (Rect{147, 7, 193, 53}));
+    EXPECT_EQ(target.shown[1].areas[0], (Rect{146, 6, 194, 54}));
     EXPECT_EQ(layouts(), 1);
     EXPECT_EQ(tree.left.draws, 1);
     tree.right.animating = false;

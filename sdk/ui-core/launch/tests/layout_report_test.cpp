@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/layout_report.hpp"
+#include "vask_ui/launch/layout_report.hpp"
 #include "pagewell/testing/temp_dir.hpp"
 #include "screen_fixture.hpp"
 

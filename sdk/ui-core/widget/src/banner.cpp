@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vask_ui/paint/painter.hpp"
+#include "vask_ui/widget/focus_ring.hpp"
 #include "vask_ui/widget/layout.hpp"
 
 namespace vask_ui::widget::banner {
@@ -90,6 +91,7 @@ void Banner::draw(paint::Painter& painter, const theme::Theme&, double, double o
         const Rect r = layout::inset(dismiss_rect_, 7.0);
         painter.line(Point{r.x0, r.y0}, Point{r.x1, r.y1}, cross, 1.5);
         painter.line(Point{r.x0, r.y1}, Point{r.x1, r.y0}, cross, 1.5);
+        if (focused_) focus_ring::draw(painter, theme_, dismiss_rect_, theme_.corner_radius, theme_.surface, opacity);
     }
 }
 
@@ -100,16 +102,23 @@ void Banner::handle_event(const event::Event& event, event::EventContext& contex
         last_pointer_ = Point{move->x / scale, move->y / scale};
         return;
     }
+    if (const auto* key = std::get_if<event::KeyDown>(&event)) {
+        if (focused_ && !dismissed_ && (key->key == event::Key::Enter || key->key == event::Key::Space)) dismiss(context);
+        return;
+    }
     if (const auto* down = std::get_if<event::PointerDown>(&event)) {
         if (down->button != event::PointerButton::Left) return;
         // The press is judged at the last recorded pointer position, not at the press's own.
-        if (dismissible_ && !dismissed_ && dismiss_rect_.contains(last_pointer_.x, last_pointer_.y)) {
-            dismissed_ = true;
-            collapsed_ = true;
-            context.request_layout();
-            context.consume();
-        }
+        if (dismissible_ && !dismissed_ && dismiss_rect_.contains(last_pointer_.x, last_pointer_.y)) dismiss(context);
     }
+}
+
+void Banner::dismiss(event::EventContext& context) {
+    dismissed_ = true;
+    collapsed_ = true;
+    focused_ = false;
+    context.request_layout();
+    context.consume();
 }
 
 std::uint8_t Banner::cursor_icon_at(double x, double y) const {

@@ -4,6 +4,7 @@
 
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/focus_ring.hpp"
 #include "vask_ui/widget/icon.hpp"
 #include "vask_ui/widget/layout.hpp"
 
@@ -69,7 +70,7 @@ void Button::draw(paint::Painter& painter, const theme::Theme& theme, double, do
     if (pressed_) fill = fill.with_alpha(fill.a * 0.8);
     painter.fill_rect(rect_, fill.with_alpha(fill.a * alpha), theme.corner_radius);
     if (!primary) painter.stroke_rect(rect_, theme.border.with_alpha(theme.border.a * alpha), 1.0, theme.corner_radius);
-    if (focused_) painter.stroke_rect(layout::inset(rect_, -2.0), theme.accent.with_alpha(alpha), 2.0, theme.corner_radius + 2.0);
+    if (focused_) focus_ring::draw(painter, theme, rect_, theme.corner_radius, primary ? theme.accent : theme.surface_raised, alpha);
     paint::TextStyle style = label_style(&theme, primary);
     style.color = style.color.with_alpha(style.color.a * alpha);
     const Size text = painter.measure_text(label_, style, std::nullopt);

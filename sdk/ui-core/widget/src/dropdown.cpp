@@ -2,6 +2,7 @@
 
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/focus_ring.hpp"
 #include "vask_ui/widget/layout.hpp"
 
 namespace vask_ui::widget::dropdown {
@@ -53,6 +54,7 @@ void Dropdown::draw(paint::Painter& painter, const theme::Theme& theme, double, 
     painter.fill_rect(rect_, theme.surface_raised.with_alpha(theme.surface_raised.a * alpha), theme.corner_radius);
     const paint::Color edge = focused_ || open_ ? theme.accent : theme.border;
     painter.stroke_rect(rect_, edge.with_alpha(edge.a * alpha), 1.0, theme.corner_radius);
+    if (focused_) focus_ring::draw(painter, theme, rect_, theme.corner_radius, theme.surface_raised, alpha);
     std::string shown = placeholder_;
     bool chosen = false;
     for (const DropdownOption& option : options_) {

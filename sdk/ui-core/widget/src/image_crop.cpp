@@ -5,6 +5,8 @@
 
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/focus_ring.hpp"
+#include "vask_ui/widget/layout.hpp"
 
 namespace vask_ui::widget::image_crop {
 
@@ -39,7 +41,9 @@ LayoutRecord ImageCropEditor::build_layout() const { return page_.build_layout()
 
 void ImageCropEditor::apply_layout(const Rect& rect, const LayoutContext& context) {
     rect_ = rect;
-    page_.apply_layout(rect, context);
+    // The page keeps clear of the edges by the focus ring's width, so that a box that clips the
+    // editor never cuts the ring off.
+    page_.apply_layout(layout::inset(rect, focus_ring::kReach), context);
 }
 
 void ImageCropEditor::draw(paint::Painter& painter, const theme::Theme& theme, double scale, double opacity,
@@ -54,8 +58,52 @@ void ImageCropEditor::draw(paint::Painter& painter, const theme::Theme& theme, d
     painter.fill_rect(Rect{picture.x0, sel.y0, sel.x0, sel.y1}, shade);
     painter.fill_rect(Rect{sel.x1, sel.y0, picture.x1, sel.y1}, shade);
     painter.stroke_rect(sel, theme.accent.with_alpha(opacity), focused_ ? 2.0 : 1.5);
-    for (const Point corner : {Point{sel.x0, sel.y0}, Point{sel.x1, sel.y0}, Point{sel.x0, sel.y1}, Point{sel.x1, sel.y1}}) {
-        painter.fill_circle(corner, kHandle / 2.0, theme.accent.with_alpha(opacity));
+    const Point corners[4] = {{sel.x0, sel.y0}, {sel.x1, sel.y0}, {sel.x1, sel.y1}, {sel.x0, sel.y1}};
+    for (const Point corner : corners) painter.fill_circle(corner, kHandle / 2.0, theme.accent.with_alpha(opacity));
+    if (!focused_) return;
+    // Around the page (a sheet of paper, white as often as not), and around the corner that the
+    // arrow keys move: a larger handle with a rim of the background's colour.
+    focus_ring::draw(painter, theme, picture, 0.0, paint::Color{1.0, 1.0, 1.0, 1.0}, opacity);
+    const Point active = corners[active_corner_];
+    painter.fill_circle(active, kHandle / 2.0 + 3.0, theme.background.with_alpha(opacity));
+    painter.fill_circle(active, kHandle / 2.0 + 1.5, theme.accent.with_alpha(opacity));
+}
+
+int ImageCropEditor::nearest_corner(Point at) const {
+    const Rect sel = selection_rect();
+    const Point corners[4] = {{sel.x0, sel.y0}, {sel.x1, sel.y0}, {sel.x1, sel.y1}, {sel.x0, sel.y1}};
+    int nearest = 0;
+    double best = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const double d = std::hypot(at.x - corners[i].x, at.y - corners[i].y);
+        if (i == 0 || d < best) {
+            nearest = i;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+void ImageCropEditor::move_active_corner(double dx, double dy) {
+    CropSelection next = sanitized(crop_.get(), kMinimumFraction);
+    const bool left = active_corner_ == 0 || active_corner_ == 3;
+    const bool top = active_corner_ == 0 || active_corner_ == 1;
+    if (left) next.left = std::clamp(next.left + dx, 0.0, next.right - kMinimumFraction);
+    else next.right = std::clamp(next.right + dx, next.left + kMinimumFraction, 1.0);
+    if (top) next.top = std::clamp(next.top + dy, 0.0, next.bottom - kMinimumFraction);
+    else next.bottom = std::clamp(next.bottom + dy, next.top + kMinimumFraction, 1.0);
+    publish(next);
+}
+
+bool ImageCropEditor::handle_key(const event::KeyDown& key) {
+    const double step = (key.modifiers & event::Shift) != 0 ? kLargeKeyStep : kKeyStep;
+    switch (key.key) {
+        case event::Key::Left: move_active_corner(-step, 0.0); return true;
+        case event::Key::Right: move_active_corner(step, 0.0); return true;
+        case event::Key::Up: move_active_corner(0.0, -step); return true;
+        case event::Key::Down: move_active_corner(0.0, step); return true;
+        case event::Key::Space: active_corner_ = (active_corner_ + 1) % 4; return true;
+        default: return false;
     }
 }
 
@@ -64,6 +112,19 @@ void ImageCropEditor::publish(CropSelection selection) { crop_.publish(sanitized
 void ImageCropEditor::handle_event(const event::Event& event, event::EventContext& context) {
     const Rect picture = picture_rect();
     if (picture.width() <= 0.0 || picture.height() <= 0.0 || !page_.pixels_valid()) return;
+    if (const auto* key = std::get_if<event::KeyDown>(&event)) {
+        if (!focused_ || !handle_key(*key)) return;
+        context.consume();
+        context.request_redraw();
+        return;
+    }
+    if (const auto* move = std::get_if<event::PointerMove>(&event);
+        move && interaction_ == Interaction::Resting && picture.contains(move->x, move->y)) {
+        const int nearest = nearest_corner(Point{move->x, move->y});
+        if (nearest != active_corner_ && focused_) context.request_redraw(rect_);
+        active_corner_ = nearest;
+        return;
+    }
     if (const auto* down = std::get_if<event::PointerDown>(&event)) {
         if (down->button != event::PointerButton::Left || !rect_.contains(down->x, down->y)) return;
         const Rect sel = selection_rect();
@@ -83,9 +144,12 @@ void ImageCropEditor::handle_event(const event::Event& event, event::EventContex
         }
         anchor_ = Point{down->x, down->y};
         start_ = crop_.get();
+        active_corner_ = nearest_corner(anchor_);
+        focused_ = true;
         context.capture_pointer = true;
         context.focus_taken = true;
         context.consume();
+        context.request_redraw();
         return;
     }
     if (const auto* move = std::get_if<event::PointerMove>(&event); move && interaction_ != Interaction::Resting) {

@@ -6,6 +6,7 @@
 
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/focus_ring.hpp"
 #include "vask_ui/widget/layout.hpp"
 
 namespace vask_ui::widget::number_input {
@@ -19,11 +20,19 @@ std::string format(double value) {
     return text;
 }
 
+std::optional<double> parsed(const std::string& text) {
+    double number = 0.0;
+    const char* begin = text.data();
+    auto [end, error] = std::from_chars(begin, begin + text.size(), number);
+    if (error != std::errc() || end != begin + text.size() || !std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
 }  // namespace
 
-NumberInput::NumberInput(LocalState<double> state) : state_(std::move(state)), value_(state_.get()) {
-    field_.text = format(value_);
-}
+NumberInput::NumberInput(LocalState<double> state) : state_(std::move(state)), value_(state_.get()) { show_value(); }
+
+void NumberInput::show_value() { field_.set_text(format(value_)); }
 
 NumberInput NumberInput::with_range(double min, double max, double step) && {
     min_ = std::min(min, max);
@@ -35,24 +44,26 @@ NumberInput NumberInput::with_range(double min, double max, double step) && {
 bool NumberInput::set_value(double value) {
     if (!std::isfinite(value)) value = value_;
     value = std::clamp(value, min_, max_);
-    field_.text = format(value);
     if (!state_.publish(value)) {
-        field_.text = format(value_);
+        show_value();
         return false;
     }
     value_ = value;
+    show_value();
     return true;
 }
 
+void NumberInput::publish_typed() {
+    const std::optional<double> number = parsed(field_.text);
+    if (!number) return;
+    const double value = std::clamp(*number, min_, max_);
+    if (value != value_ && state_.publish(value)) value_ = value;
+}
+
 void NumberInput::commit_text() {
-    double parsed = 0.0;
-    const char* begin = field_.text.data();
-    auto [end, error] = std::from_chars(begin, begin + field_.text.size(), parsed);
-    if (error == std::errc() && end == begin + field_.text.size()) {
-        set_value(parsed);
-    } else {
-        field_.text = format(value_);  // not a number: the last good value comes back
-    }
+    // Not a number: the last good value comes back.
+    if (const std::optional<double> number = parsed(field_.text)) set_value(*number);
+    else show_value();
 }
 
 void NumberInput::set_interaction_environment(const InteractionEnvironment& environment) {
@@ -65,7 +76,7 @@ void NumberInput::sync() {
     const double stored = state_.get();
     if (stored != value_ && !field_.focused) {
         value_ = stored;
-        field_.text = format(stored);
+        show_value();
     }
 }
 
@@ -89,21 +100,52 @@ void NumberInput::draw(paint::Painter& painter, const theme::Theme& theme, doubl
     const double alpha = opacity * (is_enabled() ? 1.0 : 0.45);
     painter.fill_rect(rect_, theme.surface_raised.with_alpha(theme.surface_raised.a * alpha), theme.corner_radius);
     const paint::Color edge = is_focused() ? theme.accent : theme.border;
-    painter.stroke_rect(rect_, edge.with_alpha(edge.a * alpha), is_focused() ? 2.0 : 1.0, theme.corner_radius);
-    paint::TextStyle style;
-    style.size = 14.0;
-    style.color = theme.text.with_alpha(theme.text.a * alpha);
-    const double text_height = painter.measure_text(field_.text, style, std::nullopt).height;
-    const double y = field_rect_.y0 + (field_rect_.height() - text_height) / 2.0;
-    painter.text(Rect{field_rect_.x0 + 10.0, y, field_rect_.x1, y + text_height}, field_.text, style, false);
+    painter.stroke_rect(rect_, edge.with_alpha(edge.a * alpha), 1.0, theme.corner_radius);
+    if (is_focused()) focus_ring::draw(painter, theme, rect_, theme.corner_radius, theme.surface_raised, alpha);
+    draw_text(painter, theme, alpha);
     for (const Rect* stepper : {&minus_rect_, &plus_rect_}) {
         painter.line(Point{stepper->x0, stepper->y0 + 6.0}, Point{stepper->x0, stepper->y1 - 6.0},
                      theme.border.with_alpha(alpha), 1.0);
         const double cx = (stepper->x0 + stepper->x1) / 2.0;
         const double cy = (stepper->y0 + stepper->y1) / 2.0;
-        painter.line(Point{cx - 5.0, cy}, Point{cx + 5.0, cy}, style.color, 1.5);
-        if (stepper == &plus_rect_) painter.line(Point{cx, cy - 5.0}, Point{cx, cy + 5.0}, style.color, 1.5);
+        const paint::Color sign = theme.text.with_alpha(theme.text.a * alpha);
+        painter.line(Point{cx - 5.0, cy}, Point{cx + 5.0, cy}, sign, 1.5);
+        if (stepper == &plus_rect_) painter.line(Point{cx, cy - 5.0}, Point{cx, cy + 5.0}, sign, 1.5);
     }
+}
+
+// The text in three runs: before the selection, the selection on the accent (in the accent's own
+// text colour, as a selected segment is drawn), and after it; the caret while nothing is selected.
+void NumberInput::draw_text(paint::Painter& painter, const theme::Theme& theme, double alpha) const {
+    paint::TextStyle style;
+    style.size = 14.0;
+    style.color = theme.text.with_alpha(theme.text.a * alpha);
+    const std::string_view text = field_.text;
+    const double text_height = painter.measure_text(text.empty() ? std::string_view("0") : text, style, std::nullopt).height;
+    const double y0 = field_rect_.y0 + (field_rect_.height() - text_height) / 2.0;
+    const double y1 = y0 + text_height;
+    const double left = field_rect_.x0 + kTextInset;
+    const auto x_at = [&](std::size_t offset) {
+        return left + (offset == 0 ? 0.0 : painter.measure_text(text.substr(0, offset), style, std::nullopt).width);
+    };
+    const auto [first, last] = field_.selection();
+    const bool editing = field_.focused;
+    if (first == last || !editing) {
+        painter.text(Rect{left, y0, field_rect_.x1, y1}, text, style, false);
+        if (editing) {
+            const double x = x_at(field_.caret);
+            painter.line(Point{x, y0}, Point{x, y1}, style.color, 1.0);
+        }
+        return;
+    }
+    const double x_first = x_at(first);
+    const double x_last = x_at(last);
+    painter.fill_rect(Rect{x_first, y0, x_last, y1}, theme.accent.with_alpha(theme.accent.a * alpha), 2.0);
+    paint::TextStyle selected = style;
+    selected.color = theme.accent_text.with_alpha(theme.accent_text.a * alpha);
+    if (first > 0) painter.text(Rect{left, y0, x_first + 1.0, y1}, text.substr(0, first), style, false);
+    painter.text(Rect{x_first, y0, x_last + 1.0, y1}, text.substr(first, last - first), selected, false);
+    if (last < text.size()) painter.text(Rect{x_last, y0, field_rect_.x1, y1}, text.substr(last), style, false);
 }
 
 void NumberInput::handle_event(const event::Event& event, event::EventContext& context) {
@@ -111,8 +153,12 @@ void NumberInput::handle_event(const event::Event& event, event::EventContext& c
     if (const auto* down = std::get_if<event::PointerDown>(&event)) {
         if (down->button != event::PointerButton::Left) return;
         if (field_rect_.contains(down->x, down->y)) {
+            if (!field_.focused && !focused_) value_on_entry_ = value_;
             field_.focused = true;
             field_.capturing = true;
+            // A double click takes the whole number; a single one puts the caret after it.
+            if (down->clicks >= 2) field_.select_all();
+            else field_.caret = field_.anchor = field_.text.size();
             context.focus_taken = true;
             context.capture_pointer = true;
             context.consume();
@@ -135,8 +181,13 @@ void NumberInput::handle_event(const event::Event& event, event::EventContext& c
     }
     if (!field_.focused && !focused_) return;
     if (const auto* text = std::get_if<event::TextInput>(&event)) {
+        std::string accepted;
         for (char c : text->text) {
-            if ((c >= '0' && c <= '9') || c == '.' || c == '-') field_.text.push_back(c);
+            if ((c >= '0' && c <= '9') || c == '.' || c == '-') accepted.push_back(c);
+        }
+        if (!accepted.empty()) {
+            field_.insert(accepted);
+            publish_typed();
         }
         context.consume();
         context.request_redraw();
@@ -144,14 +195,16 @@ void NumberInput::handle_event(const event::Event& event, event::EventContext& c
     }
     if (const auto* key = std::get_if<event::KeyDown>(&event)) {
         switch (key->key) {
-            case event::Key::Backspace:
-                if (!field_.text.empty()) field_.text.pop_back();
-                break;
             case event::Key::Enter: commit_text(); break;
             case event::Key::Up: set_value(value_ + step_); break;
             case event::Key::Down: set_value(value_ - step_); break;
-            case event::Key::Escape: field_.text = format(value_); break;
-            default: return;
+            case event::Key::Escape: set_value(value_on_entry_); break;
+            default: {
+                const std::string before = field_.text;
+                if (!field_.handle_key(*key)) return;
+                if (field_.text != before) publish_typed();
+                break;
+            }
         }
         context.consume();
         context.request_redraw();
@@ -166,7 +219,13 @@ std::uint8_t NumberInput::cursor_icon_at(double x, double y) const {
 }
 
 void NumberInput::set_focus(bool focused) {
-    if (!focused && (field_.focused || focused_)) commit_text();
+    const bool was = field_.focused || focused_;
+    if (!focused && was) commit_text();
+    // Coming into the field (with Tab) takes its whole text, so what is typed replaces it.
+    if (focused && !was) {
+        value_on_entry_ = value_;
+        field_.select_all();
+    }
     focused_ = focused;
     field_.focused = focused;
 }

@@ -5,6 +5,7 @@
 
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/focus_ring.hpp"
 #include "vask_ui/widget/child_list.hpp"
 #include "vask_ui/widget/layout.hpp"
 
@@ -97,6 +98,12 @@ void Scrollable::draw(paint::Painter& painter, const theme::Theme& theme, double
     child_list::draw_clipped(*child_, rect_, painter, theme, scale, opacity, context);
     if (auto thumb = thumb_rect()) {
         painter.fill_rect(*thumb, theme.text_secondary.with_alpha(0.5 * opacity), kBarWidth / 2.0);
+    }
+    // A view that holds no control takes the focus itself; its ring lies inside it, where no
+    // clipping ancestor can cut it off.
+    if (focused_) {
+        focus_ring::draw(painter, theme, layout::inset(rect_, focus_ring::kReach), theme.corner_radius, theme.background,
+                         opacity);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/focus_ring.hpp"
 #include "vask_ui/widget/layout.hpp"
 
 namespace vask_ui::widget::toggle {
@@ -32,11 +33,11 @@ void Toggle::draw(paint::Painter& painter, const theme::Theme& theme, double, do
     const double y = rect_.y0 + (rect_.height() - kHeight) / 2.0;
     const Rect track{rect_.x0, y, rect_.x0 + kWidth, y + kHeight};
     const paint::Color fill = value_ ? theme.accent : theme.border;
+    if (focused_) focus_ring::draw(painter, theme, track, kHeight / 2.0, fill, alpha);
     painter.fill_rect(track, fill.with_alpha(fill.a * alpha), kHeight / 2.0);
     const double knob = kHeight / 2.0 - 3.0;
     const double cx = value_ ? track.x1 - kHeight / 2.0 : track.x0 + kHeight / 2.0;
     painter.fill_circle(Point{cx, track.y0 + kHeight / 2.0}, knob, paint::Color{1.0, 1.0, 1.0, alpha});
-    if (focused_) painter.stroke_rect(layout::inset(track, -2.0), theme.accent.with_alpha(alpha), 2.0, kHeight / 2.0 + 2.0);
 }
 
 void Toggle::handle_event(const event::Event& event, event::EventContext& context) {

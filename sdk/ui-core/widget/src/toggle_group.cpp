@@ -6,6 +6,7 @@
 
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
+#include "vask_ui/widget/focus_ring.hpp"
 #include "vask_ui/widget/control.hpp"
 #include "vask_ui/widget/layout.hpp"
 
@@ -111,7 +112,7 @@ void ToggleGroup::draw(paint::Painter& painter, const theme::Theme& theme, doubl
         const double y = segment.y0 + (segment.height() - text_height) / 2.0;
         painter.text(Rect{segment.x0, y, segment.x1, y + text_height}, labels_[i], style, false);
     }
-    if (focused_) painter.stroke_rect(layout::inset(track_, -2.0), theme.accent.with_alpha(alpha), 2.0, theme.corner_radius + 2.0);
+    if (focused_) focus_ring::draw(painter, theme, track_, theme.corner_radius, theme.surface_raised, alpha);
 }
 
 void ToggleGroup::handle_event(const event::Event& event, event::EventContext& context) {

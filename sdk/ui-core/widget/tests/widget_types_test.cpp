@@ -88,6 +88,21 @@ TEST(WidgetTypes, FixedAnswersOfEveryType) {
     }
 }
 
+// The focus moves by asking who holds it: a kind that takes the focus but does not say so sends
+// the next Tab back to the first control.
+TEST(WidgetTypes, EveryFocusableTypeSaysWhetherItHoldsTheFocus) {
+    for (const FixedAnswers& t : all_types()) {
+        if (!t.focusable) continue;
+        SCOPED_TRACE(t.short_name);
+        BoxedWidget widget = t.make();
+        EXPECT_FALSE(widget->is_focused());
+        widget->set_focus(true);
+        EXPECT_TRUE(widget->is_focused());
+        widget->set_focus(false);
+        EXPECT_FALSE(widget->is_focused());
+    }
+}
+
 TEST(WidgetTypes, IdentifierFallbacks) {
     toggle::Toggle named = toggle::Toggle::from_state(LocalState<bool>(false));
     named.id = "";
@@ -119,8 +134,9 @@ TEST(WidgetTypes, FocusAndCursorAnswers) {
 
     image_crop::ImageCropEditor editor(pixels(16), 2, 2, LocalState<CropSelection>(CropSelection{}));
     editor.set_focus(true);
-    EXPECT_FALSE(editor.is_focused());
+    EXPECT_TRUE(editor.is_focused()) << "a focused editor says so, or Tab would start over after it";
     editor.set_focus(false);
+    EXPECT_FALSE(editor.is_focused());
     EXPECT_EQ(editor.interaction(), image_crop::Interaction::Resting);
 
     scrollable::Scrollable scroll;
@@ -245,6 +261,24 @@ TEST_F(BannerDismissal, PointerPositionsAreDividedByTheEventScale) {
     banner.handle_event(event::PointerMove{(close.x0 + 1) * 2.0, (close.y0 + 1) * 2.0}, moved);
     EXPECT_TRUE(press().redraw);
     EXPECT_TRUE(banner.dismissed());
+}
+
+TEST_F(BannerDismissal, TabReachesTheCloseButtonAndEnterOrSpacePressesIt) {
+    for (const event::Key key : {event::Key::Enter, event::Key::Space}) {
+        banner::Banner notice = banner::Banner::error("Could not print");
+        notice.set_dismissible(true);
+        notice.apply_layout(Rect{0, 0, 400, 80}, {});
+        ASSERT_TRUE(notice.is_focusable());
+        event::EventContext unfocused;
+        notice.handle_event(event::KeyDown{key, 0}, unfocused);
+        EXPECT_FALSE(notice.dismissed()) << "keys go only to the focused close button";
+        notice.set_focus(true);
+        event::EventContext context;
+        notice.handle_event(event::KeyDown{key, 0}, context);
+        EXPECT_TRUE(notice.dismissed());
+        EXPECT_TRUE(context.handled);
+        EXPECT_FALSE(notice.is_focusable()) << "a closed notice is no stop any more";
+    }
 }
 
 TEST_F(BannerDismissal, NotDismissibleIgnoresPresses) {

@@ -27,6 +27,10 @@ enum class Key : std::uint8_t {
     End,
     PageUp,
     PageDown,
+    // The letters and the key that the editing chords use (select all, paste).
+    A,
+    V,
+    Insert,
 };
 
 enum Modifier : std::uint16_t { Shift = 1, Control = 2, Alt = 4, Super = 8 };

@@ -22,4 +22,10 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+// How light a colour looks, 0 (black) to 1 (white), as the accessibility guidelines define it
+// for sRGB; the alpha is ignored.
+double relative_luminance(const Color& color);
+// The guidelines' contrast ratio of two colours, 1 (the same) to 21 (black on white).
+double contrast_ratio(const Color& a, const Color& b);
+
 }  // namespace vask_ui::paint

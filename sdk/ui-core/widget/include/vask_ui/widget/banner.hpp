@@ -48,16 +48,22 @@ public:
               const DrawContext& context) const override;
     void handle_event(const event::Event& event, event::EventContext& context) override;
     Rect get_rect() const override { return rect_; }
+    // Its close button is a control of its own: Tab reaches it, and Enter or Space presses it.
+    bool is_focusable() const override { return dismissible_ && !dismissed_; }
+    void set_focus(bool focused) override { focused_ = focused; }
+    bool is_focused() const override { return focused_; }
     std::uint8_t cursor_icon_at(double x, double y) const override;
     AccessibilityDescription accessibility() const override;
 
 private:
+    void dismiss(event::EventContext& context);
     std::string title_;
     theme::Theme theme_;
     std::optional<std::string> message_;
     std::uint8_t kind_ = 0;
     bool dismissible_ = false;
     bool dismissed_ = false;
+    bool focused_ = false;
     bool collapsed_ = false;
     Rect rect_{};
     Rect dismiss_rect_{};

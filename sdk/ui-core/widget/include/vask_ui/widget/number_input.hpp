@@ -5,17 +5,11 @@
 
 #include "vask_ui/widget/field.hpp"
 #include "vask_ui/widget/local_state.hpp"
+#include "vask_ui/widget/text_input.hpp"
 
 namespace vask_ui::widget::number_input {
 
-// The toolkit's one-line text entry, as the number input uses it.
-struct TextInput {
-    std::string text;
-    bool focused = false;
-    bool capturing = false;
-    bool state = false;  // a press or selection in progress
-    InteractionEnvironment environment{};
-};
+using TextInput = text_input::TextInput;
 
 // A number typed or stepped between a minimum and a maximum; the value lives in a shared cell.
 class NumberInput final : public Field<NumberInput> {
@@ -58,10 +52,20 @@ public:
 
 private:
     explicit NumberInput(LocalState<double> state);
+    // Shows the value as the field's text.
+    void show_value();
+    // The typed text, when it reads as a number, goes to the cell at once (clamped), so that a
+    // press elsewhere acts on what the field shows; the text itself is left as typed.
+    void publish_typed();
+    // Leaving the field: the text shows the value it stands for.
     void commit_text();
+    void draw_text(paint::Painter& painter, const theme::Theme& theme, double alpha) const;
+
+    static constexpr double kTextInset = 10.0;
 
     LocalState<double> state_;
     double value_ = 0.0;
+    double value_on_entry_ = 0.0;  // what Escape goes back to
     double min_ = 0.0;
     double max_ = 1e9;
     double step_ = 1.0;

@@ -22,8 +22,9 @@ struct Frame {
 };
 
 // The report as text: {"window": {...}, "widgets": [{"kind", "key", "label", "rect",
-// "visible", "focused"}...]}; "visible" is the part the window shows (through every clipping
-// ancestor), or null. Always UTF-8: a byte of a label or key that is not comes out as U+FFFD.
+// "visible", "focused", "focusable", "enabled"}...]}, in tree order; "visible" is the part the
+// window shows (through every clipping ancestor), or null. Always UTF-8: a byte of a label or key
+// that is not comes out as U+FFFD.
 std::string describe(widget::Widget& root, const Frame& frame);
 
 // Writes it whole (through a temporary file and a rename, so a reader never sees half of it).
