@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "glimpse/generate.hpp"
 #include "helper_run.hpp"
@@ -106,6 +111,56 @@ TEST(Generate, AStopEndsTheHelperAtOnce) {
     EXPECT_LT(took, detail::helper_time_limit / 2);
     EXPECT_TRUE(pagewell::testing::child_processes().empty());
 }
+
+// /proc's view: gone, or a zombie that nobody has reaped yet.
+bool process_gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// The helper that `program` runs, once it has started one; 0 when none came.
+pid_t helper_of(pid_t program) {
+    for (int i = 0; i < 1000; ++i) {
+        for (const auto& child : pagewell::testing::child_processes(program)) {
+            if (child.name == "pagewell-previe") return child.pid;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+}
+
+// A program drawing a preview that keeps its helper busy to the limit ends by the signal, from
+// its job thread as the print screen does: nobody waits on the helper any more, and it stops by
+// itself all the same.
+class ProgramEnds : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramEnds, TheHelperIsGoneWithinTwoSeconds) {
+    TempDir dir;
+    const auto file = dir.path() / "expanding.pdf";
+    pagewell::testing::write_expanding_pdf(file, std::uint64_t{400} << 20);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        std::thread job([&file] { (void)generate(Source::file(file), category::Category::Pdf, 720); });
+        job.join();
+        ::_exit(0);
+    }
+    const pid_t helper = helper_of(program);
+    ::kill(program, GetParam());
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    ASSERT_GT(helper, 0) << "no helper started";
+    const auto ended = std::chrono::steady_clock::now();
+    while (!process_gone(helper) && std::chrono::steady_clock::now() - ended < 2s) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(process_gone(helper)) << "the helper outlived the program by more than two seconds";
+    if (!process_gone(helper)) ::kill(helper, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnds, ::testing::Values(SIGTERM, SIGINT, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace glimpse::generate

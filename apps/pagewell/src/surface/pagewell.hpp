@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/preview.hpp"
 #include "surface/model_names.hpp"
 #include "vask_ui/channel.hpp"
 #include "vask_ui/widget/crop_selection.hpp"
@@ -81,6 +82,8 @@ public:
     // `pages` is still exactly that, the document is safe in its file. Held weakly, so that a
     // page changed or removed since does not keep its old picture alive.
     std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> saved_document;
+    // Stops the running preview when the surface goes with its window.
+    jobs::PreviewOwner preview_owner;
 
     // Widget operations the surface answers itself; the rest are the defaults over `root`.
     std::string type_name() const override;
