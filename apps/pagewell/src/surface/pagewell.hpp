@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "jobs/preview.hpp"
+#include "jobs/save_file.hpp"
 #include "surface/model_names.hpp"
 #include "vask_ui/channel.hpp"
 #include "vask_ui/widget/crop_selection.hpp"
@@ -130,7 +131,7 @@ private:
     bool poll_save_chooser();
     bool poll_refresh();
     void save_picked(std::filesystem::path path, bool as_document);
-    bool start_save(std::filesystem::path path, bool as_document, OutcomeTexts texts);
+    bool start_save(std::filesystem::path path, bool as_document, OutcomeTexts texts, jobs::ExistingFile existing);
 
     // A step of the UI thread failed (out of memory, a fault of a screen): the notice says so
     // and the main screen is built again; the pages and every other field stay as they are.
