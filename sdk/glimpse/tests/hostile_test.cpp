@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "pagewell/testing/case_name.hpp"
 #include "pagewell/testing/child_processes.hpp"
 #include "pagewell/testing/hostile_files.hpp"
+#include "pagewell/testing/orphans.hpp"
 #include "support.hpp"
 
 namespace glimpse::generate {
@@ -112,15 +111,6 @@ TEST(Generate, AStopEndsTheHelperAtOnce) {
     EXPECT_TRUE(pagewell::testing::child_processes().empty());
 }
 
-// /proc's view: gone, or a zombie that nobody has reaped yet.
-bool process_gone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
-
 // The helper that `program` runs, once it has started one; 0 when none came.
 pid_t helper_of(pid_t program) {
     for (int i = 0; i < 1000; ++i) {
@@ -141,22 +131,13 @@ TEST_P(ProgramEnds, TheHelperIsGoneWithinTwoSeconds) {
     TempDir dir;
     const auto file = dir.path() / "expanding.pdf";
     pagewell::testing::write_expanding_pdf(file, std::uint64_t{400} << 20);
-    const pid_t program = ::fork();
-    ASSERT_GE(program, 0);
-    if (program == 0) {
-        std::thread job([&file] { (void)generate(Source::file(file), category::Category::Pdf, 720); });
-        job.join();
-        ::_exit(0);
-    }
+    const pid_t program = pagewell::testing::fork_with_job_thread(
+        [&file] { (void)generate(Source::file(file), category::Category::Pdf, 720); });
+    ASSERT_GT(program, 0);
     const pid_t helper = helper_of(program);
-    ::kill(program, GetParam());
-    int status = 0;
-    ::waitpid(program, &status, 0);
+    EXPECT_TRUE(pagewell::testing::end_by_signal(program, GetParam()));
     ASSERT_GT(helper, 0) << "no helper started";
-    const auto ended = std::chrono::steady_clock::now();
-    while (!process_gone(helper) && std::chrono::steady_clock::now() - ended < 2s) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(process_gone(helper)) << "the helper outlived the program by more than two seconds";
-    if (!process_gone(helper)) ::kill(helper, SIGKILL);
+    EXPECT_TRUE(pagewell::testing::ends_within(helper, 2s)) << "the helper outlived the program by more than two seconds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnds, ::testing::Values(SIGTERM, SIGINT, SIGKILL),

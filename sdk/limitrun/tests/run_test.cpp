@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "pagewell/testing/case_name.hpp"
+#include "pagewell/testing/orphans.hpp"
 #include "pagewell/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -201,30 +201,16 @@ class CallerEnds : public ::testing::TestWithParam<int> {};
 TEST_P(CallerEnds, TheProgramEndsWithinTwoSeconds) {
     pagewell::testing::TempDir dir;
     const std::string pidfile = (dir.path() / "probe.pid").string();
-    const pid_t caller = ::fork();
-    ASSERT_GE(caller, 0);
-    if (caller == 0) {
-        std::thread job([&pidfile] {
-            auto command = probe({"write-pid", pidfile, "sleep", "60000"});
-            command.ends_with_caller = true;
-            (void)run_prepared_with_limits(command, std::nullopt, 10, 10, 120s);
-        });
-        job.join();
-        ::_exit(0);
-    }
+    const pid_t caller = pagewell::testing::fork_with_job_thread([&pidfile] {
+        auto command = probe({"write-pid", pidfile, "sleep", "60000"});
+        command.ends_with_caller = true;
+        (void)run_prepared_with_limits(command, std::nullopt, 10, 10, 120s);
+    });
+    ASSERT_GT(caller, 0);
     const pid_t program = wait_for_pid(pidfile);
-    ::kill(caller, GetParam());
-    int status = 0;
-    ::waitpid(caller, &status, 0);
+    EXPECT_TRUE(pagewell::testing::end_by_signal(caller, GetParam())) << "the caller did not end by the signal";
     ASSERT_GT(program, 0) << "the program never started";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << "the caller did not end by the signal";
-    bool gone = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
-        gone = process_gone(program);
-        if (!gone) std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_TRUE(gone) << "the program outlived its caller by more than two seconds";
-    if (!gone) ::kill(program, SIGKILL);
+    EXPECT_TRUE(pagewell::testing::ends_within(program, 2s)) << "the program outlived its caller by more than two seconds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CallerEnds, ::testing::Values(SIGTERM, SIGINT, SIGKILL),
