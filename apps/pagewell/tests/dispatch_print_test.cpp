@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <mutex>
 
 #include "dispatch_fixture.hpp"
 #include "pagewell/testing/case_name.hpp"
+#include "pagewell/testing/child_processes.hpp"
+#include "pagewell/testing/hostile_files.hpp"
+#include "pagewell/testing/temp_dir.hpp"
 #include "screens/welcome_loading.hpp"
 
 namespace pagewell::surface::testing {
@@ -287,6 +291,49 @@ TEST_F(PrintDispatchTest, CancelPrintAbandonsEverything) {
     EXPECT_FALSE(surface->two_sided.get());
     EXPECT_EQ(screen(), "dashboard");
 }
+
+// Whether a preview helper of this process is running, once `wanted` holds or after 2 s.
+bool helper_running_becomes(bool wanted) {
+    const auto began = std::chrono::steady_clock::now();
+    for (;;) {
+        bool running = false;
+        for (const auto& child : pagewell::testing::child_processes()) running |= child.name == "pagewell-previe";
+        if (running == wanted || std::chrono::steady_clock::now() - began > std::chrono::seconds(2)) return running;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+struct LeaveCase {
+    const char* name;
+    std::function<void(std::unique_ptr<Pagewell>&)> leave;
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class LeavingThePreview : public DispatchTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// The document keeps its helper drawing to the time limit; leaving the print screen (or closing
+// the window) ends it well before that.
+TEST_P(LeavingThePreview, StopsTheRunningHelper) {
+    pagewell::testing::TempDir dir;
+    const std::filesystem::path document = dir.path() / "expanding.pdf";
+    pagewell::testing::write_expanding_pdf(document, std::uint64_t{400} << 20);
+    surface->snapshot = snapshot_of({queue_named("A")});
+    auto [pick_tx, pick_rx] = vask_ui::channel::make_channel<PickResult>();
+    surface->document_pick_rx = std::move(pick_rx);
+    pick_tx.send(portal::Picked{document});
+    ASSERT_TRUE(surface->update());
+    ASSERT_EQ(screen(), "print");
+    ASSERT_TRUE(helper_running_becomes(true)) << "the preview's helper never started";
+
+    GetParam().leave(surface);
+    EXPECT_FALSE(helper_running_becomes(false)) << "the helper still draws for a print screen that is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, LeavingThePreview,
+    ::testing::Values(LeaveCase{"Cancel", [](auto& s) { s->apply_message(msg::CancelPrint{}); }},
+                      LeaveCase{"WindowCloses", [](auto& s) { s.reset(); }}),
+    pagewell::testing::CaseName{});
 
 }  // namespace
 }  // namespace pagewell::surface::testing

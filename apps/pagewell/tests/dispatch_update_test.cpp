@@ -241,6 +241,44 @@ TEST_F(SaveOutcomeTest, TheDocumentIsBuiltAndWrittenAwayFromTheWindowThread) {
     EXPECT_GE(held.threads().size(), 2u) << "one picture each";
 }
 
+struct ExistingNameCase {
+    const char* name;
+    bool as_document;
+    const char* picked;
+    const char* existing;  // a file already in the folder
+    bool replaced;         // else it stays byte for byte and the save fails
+};
+void PrintTo(const ExistingNameCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveOverAnExistingName : public SaveOutcomeTest, public ::testing::WithParamInterface<ExistingNameCase> {};
+
+// Only a name the chooser returned was confirmed there; the name with the extension added after
+// it was not, so the file of that name is never replaced.
+TEST_P(SaveOverAnExistingName, ReplacesOnlyWhatTheChooserConfirmed) {
+    const ExistingNameCase& c = GetParam();
+    const std::vector<std::uint8_t> old_bytes = {'k', 'e', 'e', 'p'};
+    std::ofstream(dir / c.existing, std::ios::binary).write("keep", 4);
+    surface->pages = {page_of(20, 10)};
+    surface->current_page = surface->pages[0].clone();
+    answer_save_chooser(portal::Picked{dir / c.picked}, c.as_document);
+    ASSERT_TRUE(finish_save());
+
+    const std::string kind = c.as_document ? "document" : "page";
+    const Notice expected = c.replaced ? Notice{"Scanned " + kind + " saved", std::string("Saved ") + c.existing + ".", true}
+                                       : Notice{"Could not save scanned " + kind, "Choose another location and try again.", false};
+    EXPECT_EQ(surface->notice, expected);
+    EXPECT_EQ(read_file(dir / c.existing) == old_bytes, !c.replaced);
+    EXPECT_EQ(files(), std::vector<std::filesystem::path>{dir / c.existing}) << "nothing else was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveOverAnExistingName,
+    ::testing::Values(ExistingNameCase{"DocumentNamedWithoutItsExtension", true, "report", "report.pdf", false},
+                      ExistingNameCase{"PageNamedWithoutItsExtension", false, "report", "report.png", false},
+                      ExistingNameCase{"DocumentNamedWithItsExtension", true, "report.pdf", "report.pdf", true},
+                      ExistingNameCase{"PageNamedWithItsExtension", false, "report.png", "report.png", true}),
+    pagewell::testing::CaseName{});
+
 struct UnsavableCase {
     const char* name;
     void (*prepare)(std::vector<ScannedPage>& pages);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <thread>
@@ -157,6 +159,156 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HalfwayCase{"LimitBelowTheNewFile", 4096, false}, HalfwayCase{"NoRoomAtAll", 0, false},
            HalfwayCase{"ThroughALink", 4096, true}),
     pagewell::testing::CaseName{});
+
+// Where the temporary is made: unnamed where the file system allows it, or the named one that
+// the save falls back on elsewhere.
+struct TemporaryCase {
+    const char* name;
+    bool unnamed_allowed;
+};
+void PrintTo(const TemporaryCase& c, std::ostream* out) { *out << c.name; }
+const auto kTemporaries = ::testing::Values(TemporaryCase{"Unnamed", true}, TemporaryCase{"Named", false});
+
+bool makes_unnamed_files(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+class EitherTemporary : public SaveScannedFile, public ::testing::WithParamInterface<TemporaryCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().unnamed_allowed && !makes_unnamed_files(dir.path()))
+            GTEST_SKIP() << "this file system makes no unnamed files";
+    }
+    bool save_with(const std::filesystem::path& target, const model::SharedBytes& bytes, ExistingFile existing,
+                   std::function<void()> before_placing = {}) {
+        return detail::write_file_synced(target, bytes, existing, {GetParam().unnamed_allowed, std::move(before_placing)});
+    }
+};
+
+TEST_P(EitherTemporary, WritesWholeKeepsPermissionsAndLeavesOnlyTheFile) {
+    struct Case {
+        const char* label;
+        std::optional<unsigned> existing_mode;  // a file already there, with these permission bits
+        ExistingFile existing;
+        bool saved;
+        unsigned mode;
+    };
+    const std::vector<Case> cases = {
+        {"new file", std::nullopt, ExistingFile::Replace, true, 0600},
+        {"replaced file", 0640, ExistingFile::Replace, true, 0640},
+        {"new file whose name must be free", std::nullopt, ExistingFile::Keep, true, 0600},
+        {"kept file", 0644, ExistingFile::Keep, false, 0644},
+    };
+    const auto old_bytes = bytes_of(300);
+    const auto new_bytes = bytes_of(2 * 1024 * 1024 + 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto folder = dir.path() / "folder";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        const auto target = folder / "scan.png";
+        if (c.existing_mode) {
+            dir.write("folder/scan.png", *old_bytes);
+            ::chmod(target.c_str(), *c.existing_mode);
+        }
+        const mode_t old_mask = ::umask(0);  // 0600 must come from the save, not from a strict umask
+        const bool saved = save_with(target, new_bytes, c.existing);
+        ::umask(old_mask);
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(read_all(target), c.saved ? *new_bytes : *old_bytes);
+        EXPECT_EQ(mode_of(target), c.mode);
+        EXPECT_EQ(names_in(folder), std::set<std::string>{"scan.png"}) << "no temporary file is left behind";
+    }
+}
+
+TEST_P(EitherTemporary, AKeptNameThatIsALinkOrAFolderIsNotTouched) {
+    std::filesystem::create_directory(dir.path() / "scan.pdf");
+    std::filesystem::create_symlink("nowhere.png", dir.path() / "scan.png");
+    const std::set<std::string> before = names_in(dir.path());
+    EXPECT_FALSE(save_with(dir.path() / "scan.pdf", bytes_of(10), ExistingFile::Keep));
+    EXPECT_FALSE(save_with(dir.path() / "scan.png", bytes_of(10), ExistingFile::Keep));
+    EXPECT_EQ(names_in(dir.path()), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere.png")) << "the dangling link was followed";
+}
+
+// Between the write and the rename the folder moves away (or a link to another folder takes its
+// place, or the name is taken there): the file still lands in the folder that was opened, or
+// the save fails, and either way no temporary is left anywhere.
+TEST_P(EitherTemporary, AFolderMovedDuringTheSaveGetsTheFileAndNoTemporary) {
+    struct Case {
+        const char* label;
+        bool link_in_its_place;
+        bool name_taken_meanwhile;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"renamed", false, false, true},
+        {"replaced by a link", true, false, true},
+        {"renamed and the free name taken", false, true, false},
+    };
+    const auto bytes = bytes_of(100000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto folder = dir.path() / "scans";
+        const auto moved = dir.path() / "moved";
+        const auto elsewhere = dir.path() / "elsewhere";
+        for (const auto& f : {folder, moved, elsewhere}) std::filesystem::remove_all(f);
+        std::filesystem::create_directory(folder);
+        std::filesystem::create_directory(elsewhere);
+        const bool saved = save_with(folder / "scan.png", bytes,
+                                     c.name_taken_meanwhile ? ExistingFile::Keep : ExistingFile::Replace, [&] {
+                                         std::filesystem::rename(folder, moved);
+                                         if (c.link_in_its_place) std::filesystem::create_directory_symlink("elsewhere", folder);
+                                         if (c.name_taken_meanwhile) dir.write("moved/scan.png", std::string("other"));
+                                     });
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(names_in(moved), std::set<std::string>{"scan.png"}) << "only the file, no temporary";
+        const std::vector<std::uint8_t> other = {'o', 't', 'h', 'e', 'r'};
+        EXPECT_EQ(read_all(moved / "scan.png"), c.saved ? *bytes : other);
+        EXPECT_TRUE(names_in(elsewhere).empty()) << "nothing went where the link leads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, EitherTemporary, kTemporaries, pagewell::testing::CaseName{});
+
+// Saves in a child process that is killed by SIGKILL in the middle of its write, always at the
+// same point: a file-size limit stops the write after 1 MiB, and the signal that raises ends the
+// process as SIGKILL would. The child's wait status.
+int killed_while_writing(const std::filesystem::path& target, const model::SharedBytes& bytes) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        struct sigaction action {};
+        action.sa_handler = [](int) { ::raise(SIGKILL); };
+        ::sigaction(SIGXFSZ, &action, nullptr);
+        const rlimit limit{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(write_file_synced(target, bytes) ? 0 : 1);
+    }
+    int status = 0;
+    if (child > 0) ::waitpid(child, &status, 0);
+    return status;
+}
+
+TEST_F(SaveScannedFile, ASaveKilledWhileItWritesLeavesNothingBehind) {
+    if (!makes_unnamed_files(dir.path())) GTEST_SKIP() << "this file system makes no unnamed files";
+    const auto old_bytes = bytes_of(5000);
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "over an existing file" : "a new file");
+        const auto target = dir.path() / "scan.pdf";
+        std::filesystem::remove(target);
+        if (replacing) dir.write("scan.pdf", *old_bytes);
+        const std::set<std::string> before = names_in(dir.path());
+        const int status = killed_while_writing(target, bytes_of(8 * 1024 * 1024));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was not killed: " << status;
+        EXPECT_EQ(names_in(dir.path()), before);
+        if (replacing) {
+            EXPECT_EQ(read_all(target), *old_bytes);
+        }
+    }
+}
 
 struct RefusedCase {
     const char* name;

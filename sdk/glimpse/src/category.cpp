@@ -33,7 +33,10 @@ Category category_for_path(const std::filesystem::path& path) {
         case detail::Format::Jpeg: return Category::Image;
         case detail::Format::Unknown: break;
     }
-    if (detail::looks_like_text(*head, head->size() == detail::sniff_bytes)) return Category::PlainText;
+    // An empty file's content decides nothing: it is not text any more than a PDF, and a file
+    // named as a PDF with nothing in it must not pass for an empty page.
+    if (!head->empty() && detail::looks_like_text(*head, head->size() == detail::sniff_bytes))
+        return Category::PlainText;
     // The content did not decide; the name says what the file claims to be, and drawing it
     // will tell whether that was true.
     return by_extension(path, detail::has_nul(*head));

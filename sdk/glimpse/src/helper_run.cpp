@@ -19,6 +19,10 @@ limitrun::PreparedCommand helper_command(const std::filesystem::path& helper, co
         helper.string(),
         {category == category::Category::Pdf ? "pdf" : "picture", std::to_string(size), path.string()},
     };
+    // The wall-clock limit is kept by the waiting thread alone; these two hold when nobody waits
+    // any more, so a helper left behind by a program that ended (even by SIGKILL) still stops.
+    command.cpu_time_limit = std::chrono::ceil<std::chrono::seconds>(helper_time_limit) + std::chrono::seconds(1);
+    command.ends_with_caller = true;
 #if defined(__SANITIZE_ADDRESS__)
     // The address sanitizer reserves terabytes of address space as it starts, which leaves an
     // address-space limit no room; its own limit on resident memory stands in for it.

@@ -13,7 +13,8 @@
 
 namespace glimpse::detail {
 
-// What one preview may cost at most. A file that needs more gives no preview.
+// What one preview may cost at most. A file that needs more gives no preview. The helper's own
+// processor-time limit lies a second above the time limit, and it dies with this process.
 inline constexpr std::chrono::milliseconds helper_time_limit{5000};
 inline constexpr std::uint64_t helper_address_space = std::uint64_t{1} << 30;
 

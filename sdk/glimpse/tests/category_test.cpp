@@ -34,7 +34,10 @@ TEST(CategoryForPath, ContentFirstThenTheName) {
         {"PDF", dir.write("a.bin", pdf), Category::Pdf},
         {"PDF after a little junk", dir.write("b", pdf_after_junk), Category::Pdf},
         {"UTF-8 text without a name", dir.write("README", long_text), Category::PlainText},
-        {"empty file", dir.write("empty", std::string()), Category::PlainText},
+        // An empty file is what its name claims, and nothing without one.
+        {"empty file", dir.write("empty", std::string()), Category::Other},
+        {"empty file named .pdf", dir.write("empty.pdf", std::string()), Category::Pdf},
+        {"empty file named .txt", dir.write("empty.txt", std::string()), Category::PlainText},
         {"Latin-1 text named .txt", dir.write("latin.txt", std::string("caf\xe9 cr\xe8me\n")), Category::PlainText},
         {"Latin-1 text without a name", dir.write("latin", std::string("caf\xe9 cr\xe8me\n")), Category::Other},
         {"binary", dir.write("blob", garbage), Category::Other},

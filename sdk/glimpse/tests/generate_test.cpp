@@ -101,6 +101,7 @@ TEST(Generate, NothingForWhatCannotBeDrawn) {
     auto broken_pdf = testing::pdf_file(200, 200);
     broken_pdf.resize(40);
     const auto png = dir.write("ok.png", testing::picture_file(20, 20, ".png"));
+    const auto empty_pdf = dir.write("empty.pdf", std::string());
 
     struct Case {
         const char* label;
@@ -115,6 +116,8 @@ TEST(Generate, NothingForWhatCannotBeDrawn) {
         {"a WebP called a picture", dir.write("a.webp", testing::picture_file(20, 20, ".webp")), Category::Image, 720},
         {"garbage called a PDF", dir.write("garbage.pdf", garbage), Category::Pdf, 720},
         {"broken PDF", dir.write("cut.pdf", broken_pdf), Category::Pdf, 720},
+        // Classified as the print screen's preview does it: not a blank page.
+        {"an empty file named .pdf", empty_pdf, category::category_for_path(empty_pdf), 720},
         {"missing", dir.path() / "missing.png", Category::Image, 720},
         {"a folder", dir.path(), Category::PlainText, 720},
         {"binary text", dir.write("nul.txt", std::string("a\0b", 3)), Category::PlainText, 720},

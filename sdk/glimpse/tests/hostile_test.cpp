@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "glimpse/generate.hpp"
 #include "helper_run.hpp"
 #include "pagewell/testing/case_name.hpp"
 #include "pagewell/testing/child_processes.hpp"
 #include "pagewell/testing/hostile_files.hpp"
+#include "pagewell/testing/orphans.hpp"
 #include "support.hpp"
 
 namespace glimpse::generate {
@@ -106,6 +110,38 @@ TEST(Generate, AStopEndsTheHelperAtOnce) {
     EXPECT_LT(took, detail::helper_time_limit / 2);
     EXPECT_TRUE(pagewell::testing::child_processes().empty());
 }
+
+// The helper that `program` runs, once it has started one; 0 when none came.
+pid_t helper_of(pid_t program) {
+    for (int i = 0; i < 1000; ++i) {
+        for (const auto& child : pagewell::testing::child_processes(program)) {
+            if (child.name == "pagewell-previe") return child.pid;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+}
+
+// A program drawing a preview that keeps its helper busy to the limit ends by the signal, from
+// its job thread as the print screen does: nobody waits on the helper any more, and it stops by
+// itself all the same.
+class ProgramEnds : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramEnds, TheHelperIsGoneWithinTwoSeconds) {
+    TempDir dir;
+    const auto file = dir.path() / "expanding.pdf";
+    pagewell::testing::write_expanding_pdf(file, std::uint64_t{400} << 20);
+    const pid_t program = pagewell::testing::fork_with_job_thread(
+        [&file] { (void)generate(Source::file(file), category::Category::Pdf, 720); });
+    ASSERT_GT(program, 0);
+    const pid_t helper = helper_of(program);
+    EXPECT_TRUE(pagewell::testing::end_by_signal(program, GetParam()));
+    ASSERT_GT(helper, 0) << "no helper started";
+    EXPECT_TRUE(pagewell::testing::ends_within(helper, 2s)) << "the helper outlived the program by more than two seconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnds, ::testing::Values(SIGTERM, SIGINT, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace glimpse::generate

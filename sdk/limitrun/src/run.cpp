@@ -95,7 +95,9 @@ std::expected<CommandOutput, CommandLimitError> run_guarded(
     const auto started = start_child(ChildPlan{program->c_str(), line->argv.data(), line->environment(),
                                                plumbing->child_stdin(), plumbing->out.write.get(),
                                                plumbing->err.write.get(), -1,
-                                               address_space_for(command.address_space_limit)});
+                                               address_space_for(command.address_space_limit),
+                                               cpu_time_for(command.cpu_time_limit),
+                                               command.ends_with_caller ? ::getpid() : 0});
     plumbing->close_child_ends();
     if (!started) return std::unexpected(IoError{started.error()});
     child = *started;

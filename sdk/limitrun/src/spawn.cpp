@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +21,25 @@ bool place(int fd, int target) {
     return ::dup2(fd, target) == target;
 }
 
+// The death signal is tied to the thread that forked, which waits on the child until it is
+// reaped: it fires only when this whole process ends. A parent that ended before the signal was
+// set can no longer send it, so the child then leaves by itself.
+bool end_with_parent(pid_t parent) {
+    if (parent == 0) return true;
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) != 0) return false;
+    return ::getppid() == parent;
+}
+
+std::optional<rlimit> capped(rlim_t wanted, int resource) {
+    rlimit current{};
+    if (::getrlimit(resource, &current) != 0) current.rlim_max = RLIM_INFINITY;
+    if (current.rlim_max != RLIM_INFINITY) wanted = std::min(wanted, current.rlim_max);
+    return rlimit{wanted, wanted};
+}
+
 [[noreturn]] void become_child(const ChildPlan& plan) {
     // Its own process group, so a limit stops whatever the program started as well.
-    bool ready = ::setpgid(0, 0) == 0;
+    bool ready = end_with_parent(plan.ends_with) && ::setpgid(0, 0) == 0;
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -35,6 +52,8 @@ bool place(int fd, int target) {
     ready = ready && place(plan.stdin_fd, STDIN_FILENO) && place(plan.stdout_fd, STDOUT_FILENO) &&
             place(plan.stderr_fd, STDERR_FILENO);
     if (ready && plan.address_space) ready = ::setrlimit(RLIMIT_AS, &*plan.address_space) == 0;
+    // Soft and hard limit alike: the system kills at once instead of sending SIGXCPU first.
+    if (ready && plan.cpu_time) ready = ::setrlimit(RLIMIT_CPU, &*plan.cpu_time) == 0;
     if (ready) ::execve(plan.path, plan.argv, plan.envp);
     const int error = errno;
     [[maybe_unused]] const ssize_t told = ::write(plan.report_fd, &error, sizeof error);
@@ -74,11 +93,13 @@ std::expected<std::string, std::error_code> resolve(const std::string& program) 
 
 std::optional<rlimit> address_space_for(const std::optional<std::uint64_t>& bytes) {
     if (!bytes) return std::nullopt;
-    rlimit current{};
-    if (::getrlimit(RLIMIT_AS, &current) != 0) current.rlim_max = RLIM_INFINITY;
-    rlim_t limit = static_cast<rlim_t>(*bytes);
-    if (current.rlim_max != RLIM_INFINITY) limit = std::min(limit, current.rlim_max);
-    return rlimit{limit, limit};
+    return capped(static_cast<rlim_t>(*bytes), RLIMIT_AS);
+}
+
+std::optional<rlimit> cpu_time_for(const std::optional<std::chrono::seconds>& seconds) {
+    if (!seconds) return std::nullopt;
+    // Zero seconds would mean no processor time at all; the system treats it as one.
+    return capped(static_cast<rlim_t>(std::max<std::chrono::seconds::rep>(seconds->count(), 1)), RLIMIT_CPU);
 }
 
 std::expected<pid_t, std::error_code> start_child(ChildPlan plan) {

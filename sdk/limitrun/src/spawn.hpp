@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -38,6 +39,9 @@ struct ChildPlan {
     int stderr_fd;
     int report_fd;  // close-on-exec: end of file tells the parent that the exec succeeded
     std::optional<rlimit> address_space;
+    std::optional<rlimit> cpu_time;
+    // The process that forks, when the child must end with it; 0 otherwise.
+    pid_t ends_with = 0;
 };
 
 // The file that runs for `program`: itself when it names a path, else the first executable of
@@ -47,6 +51,9 @@ std::expected<std::string, std::error_code> resolve(const std::string& program);
 // The address-space limit for the child: never above this process's hard limit, which it
 // could not raise.
 std::optional<rlimit> address_space_for(const std::optional<std::uint64_t>& bytes);
+
+// The processor-time limit for the child, likewise never above this process's hard limit.
+std::optional<rlimit> cpu_time_for(const std::optional<std::chrono::seconds>& seconds);
 
 // Forks and execs as `plan` says (`report_fd` is filled in here); the exec's failure, if any,
 // comes back as an error.

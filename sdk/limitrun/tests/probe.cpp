@@ -6,6 +6,8 @@
 //   sleep MS          sleep
 //   spawn-sleeper PIDFILE   start a child that sleeps 600 s, write its pid to PIDFILE
 //   touch FILE        create FILE
+//   write-pid FILE    write its own process id to FILE
+//   spin              use the processor without end
 //   close-out         close standard output and error
 //   alloc MB          take MB mebibytes and touch every page; exit 93 when that is refused
 //   exit N            exit with status N
@@ -88,6 +90,15 @@ int main(int argc, char** argv) {
             if (f == nullptr) return 92;
             std::fclose(f);
             ++i;
+        } else if (op == "write-pid") {
+            FILE* f = std::fopen(arg, "w");
+            if (f == nullptr) return 94;
+            std::fprintf(f, "%d\n", static_cast<int>(::getpid()));
+            std::fclose(f);
+            ++i;
+        } else if (op == "spin") {
+            volatile unsigned long n = 0;
+            for (;;) n = n + 1;
         } else if (op == "close-out") {
             ::close(1);
             ::close(2);

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "pagewell/testing/case_name.hpp"
+#include "pagewell/testing/orphans.hpp"
 #include "pagewell/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -156,6 +159,60 @@ TEST(RunPreparedWithLimits, AnAddressSpaceLimitRefusesLargerAllocations) {
         EXPECT_EQ(r->status.code, c.code);
     }
 }
+
+TEST(RunPreparedWithLimits, AProcessorTimeLimitEndsOnlyAProgramThatUsesIt) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::optional<int> signal;  // none: exits with 0
+    };
+    const std::vector<Case> cases = {
+        {"spins", {"spin"}, SIGKILL},
+        {"sleeps past the limit", {"sleep", "1500"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto command = probe(c.args);
+        command.cpu_time_limit = 1s;
+        const auto started = std::chrono::steady_clock::now();
+        auto r = run_prepared_with_limits(command, std::nullopt, 10, 4096, 60s);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->status.signal, c.signal);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << "the wall-clock limit ended it, not its own";
+    }
+}
+
+// The pid the probe wrote, once it has; 0 when it never did.
+pid_t wait_for_pid(const std::string& pidfile) {
+    for (int i = 0; i < 1000; ++i) {
+        pid_t pid = 0;
+        if (std::ifstream(pidfile) >> pid && pid > 0) return pid;
+        std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+}
+
+// As the program runs its helpers: the run is started from a thread of its own, not the main
+// one, and the whole caller then ends by the signal.
+class CallerEnds : public ::testing::TestWithParam<int> {};
+
+TEST_P(CallerEnds, TheProgramEndsWithinTwoSeconds) {
+    pagewell::testing::TempDir dir;
+    const std::string pidfile = (dir.path() / "probe.pid").string();
+    const pid_t caller = pagewell::testing::fork_with_job_thread([&pidfile] {
+        auto command = probe({"write-pid", pidfile, "sleep", "60000"});
+        command.ends_with_caller = true;
+        (void)run_prepared_with_limits(command, std::nullopt, 10, 10, 120s);
+    });
+    ASSERT_GT(caller, 0);
+    const pid_t program = wait_for_pid(pidfile);
+    EXPECT_TRUE(pagewell::testing::end_by_signal(caller, GetParam())) << "the caller did not end by the signal";
+    ASSERT_GT(program, 0) << "the program never started";
+    EXPECT_TRUE(pagewell::testing::ends_within(program, 2s)) << "the program outlived its caller by more than two seconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CallerEnds, ::testing::Values(SIGTERM, SIGINT, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(RunPreparedWithLimits, AStopFromAnotherThreadKillsTheWholeProcessGroup) {
     pagewell::testing::TempDir dir;

@@ -8,7 +8,8 @@
 
 namespace pagewell::testing {
 
-std::vector<ChildProcess> child_processes() {
+std::vector<ChildProcess> child_processes(pid_t parent) {
+    if (parent == 0) parent = ::getpid();
     std::vector<ChildProcess> children;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -23,8 +24,8 @@ std::vector<ChildProcess> child_processes() {
         if (open == std::string::npos || close == std::string::npos || close < open) continue;
         std::istringstream rest(line.substr(close + 1));
         char state = 0;
-        pid_t parent = 0;
-        if (!(rest >> state >> parent) || parent != ::getpid()) continue;
+        pid_t its_parent = 0;
+        if (!(rest >> state >> its_parent) || its_parent != parent) continue;
         children.push_back({static_cast<pid_t>(std::stol(id)), line.substr(open + 1, close - open - 1)});
     }
     return children;

@@ -19,6 +19,24 @@ inline constexpr std::uint32_t preview_size = 720;
 // new job runs under. Called where the job is started, in the order of the picks.
 std::stop_token take_preview_turn();
 
+// Stops the preview job of the newest pick, if one still runs: its answer is no longer wanted
+// (the print screen was left), so its helper is not left drawing for nobody.
+void stop_print_preview();
+
+// Held by the surface that starts previews: when the surface goes (the window closed), the
+// preview it started stops with it. Moving it hands that on.
+class PreviewOwner {
+public:
+    PreviewOwner() = default;
+    PreviewOwner(PreviewOwner&& other) noexcept;
+    PreviewOwner& operator=(PreviewOwner&& other) noexcept;
+    ~PreviewOwner();
+    void started() { started_ = true; }
+
+private:
+    bool started_ = false;
+};
+
 // Draws the preview of the chosen document and sends it (or none) on the preview channel. A
 // stop asked for on `stop` ends the drawing; the job then sends none.
 void run_print_preview(PreviewSender sender, std::filesystem::path document, std::stop_token stop = {});

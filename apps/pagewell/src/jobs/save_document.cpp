@@ -27,7 +27,7 @@ namespace {
 
 model::msg::DocumentSaveFinished save_document(const std::filesystem::path& target,
                                                const std::vector<model::ScannedPage>& pages,
-                                               model::OutcomeTexts texts) {
+                                               model::OutcomeTexts texts, ExistingFile existing) {
     auto file = media::pdf::build_pdf_from_scans(pdf_pages_of(pages));
     if (!file) {
         if (file.error() == media::pdf::PdfFailure::NoUsablePage)
@@ -35,7 +35,7 @@ model::msg::DocumentSaveFinished save_document(const std::filesystem::path& targ
         return {std::move(texts).notice_for(false), {}};
     }
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*file));
-    if (!write_file_synced(target, bytes)) return {std::move(texts).notice_for(false), {}};
+    if (!write_file_synced(target, bytes, existing)) return {std::move(texts).notice_for(false), {}};
     std::vector<model::SharedBytes> saved;
     saved.reserve(pages.size());
     for (const model::ScannedPage& page : pages) saved.push_back(page.encoded);
@@ -45,12 +45,12 @@ model::msg::DocumentSaveFinished save_document(const std::filesystem::path& targ
 }  // namespace
 
 void run_save_document(MessageSender sender, std::filesystem::path target, std::vector<model::ScannedPage> pages,
-                       model::OutcomeTexts texts) {
+                       model::OutcomeTexts texts, ExistingFile existing) {
     model::Notice failed = model::OutcomeTexts(texts).notice_for(false);
     model::msg::DocumentSaveFinished finished{std::move(failed), {}};
     // Building the file of many large pages can run out of memory; that is this save's failure.
     try {
-        finished = save_document(target, pages, std::move(texts));
+        finished = save_document(target, pages, std::move(texts), existing);
     } catch (...) {
     }
     sender.send(std::move(finished));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "jobs/notice_jobs.hpp"
+#include "jobs/save_file.hpp"
 #include "media/pdf/pdf_page.hpp"
 #include "model/scanned_page.hpp"
 
@@ -15,7 +16,7 @@ namespace pagewell::jobs {
 // DocumentSaveFinished: the notice by the outcome, and the saved pages' `encoded` buffers when
 // the file was written, so that the surface knows which document is safe on disk.
 void run_save_document(MessageSender sender, std::filesystem::path target, std::vector<model::ScannedPage> pages,
-                       model::OutcomeTexts texts);
+                       model::OutcomeTexts texts, ExistingFile existing = ExistingFile::Replace);
 
 // The pages as the PDF writer takes them, in order: pixel buffers shared, texts and sizes copied
 // (a stale text too: it is still the page's text until recognition runs again).

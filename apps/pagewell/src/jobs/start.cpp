@@ -94,9 +94,9 @@ bool start_print_document(MessageSender sender, std::string queue, std::filesyst
 }
 
 bool start_save_scanned_file(MessageSender sender, std::filesystem::path target, model::SharedBytes bytes,
-                             OutcomeTexts texts) {
+                             OutcomeTexts texts, ExistingFile existing) {
     return spawn_job("vask-save-scanned-page", job(save_scanned_file, std::move(sender), failure_notice(texts),
-                                                   std::move(target), std::move(bytes), std::move(texts)));
+                                                   std::move(target), std::move(bytes), std::move(texts), existing));
 }
 
 bool start_discovery(MessageSender sender) {
@@ -131,9 +131,10 @@ bool start_page_edit(MessageSender sender, model::ScannedPage page, EditRequest 
 }
 
 bool start_save_document(MessageSender sender, std::filesystem::path target, std::vector<model::ScannedPage> pages,
-                         OutcomeTexts texts) {
-    return spawn_job("vask-save-scanned-page", job(run_save_document, std::move(sender), document_save_failed(texts),
-                                                   std::move(target), std::move(pages), std::move(texts)));
+                         OutcomeTexts texts, ExistingFile existing) {
+    return spawn_job("vask-save-scanned-page",
+                     job(run_save_document, std::move(sender), document_save_failed(texts), std::move(target),
+                         std::move(pages), std::move(texts), existing));
 }
 
 }  // namespace pagewell::jobs

@@ -13,6 +13,7 @@
 #include "jobs/notice_jobs.hpp"
 #include "jobs/page_edit.hpp"
 #include "jobs/preview.hpp"
+#include "jobs/save_file.hpp"
 #include "model/records.hpp"
 
 namespace pagewell::jobs {
@@ -29,7 +30,8 @@ using RefreshSender = vask_ui::channel::Sender<model::DeviceSnapshot>;
 [[nodiscard]] bool start_print_document(MessageSender sender, std::string queue, std::filesystem::path document,
                                         std::uint16_t copies, bool two_sided, model::OutcomeTexts texts);
 [[nodiscard]] bool start_save_scanned_file(MessageSender sender, std::filesystem::path target,
-                                           model::SharedBytes bytes, model::OutcomeTexts texts);
+                                           model::SharedBytes bytes, model::OutcomeTexts texts,
+                                           ExistingFile existing = ExistingFile::Replace);
 [[nodiscard]] bool start_discovery(MessageSender sender);
 [[nodiscard]] bool start_scan(MessageSender sender, std::string scanner_id, std::string language_code,
                               std::string language_name, model::ScanSettings settings);
@@ -43,6 +45,7 @@ using RefreshSender = vask_ui::channel::Sender<model::DeviceSnapshot>;
 // Builds the document's PDF and writes it, on the save job's thread; answers with
 // DocumentSaveFinished.
 [[nodiscard]] bool start_save_document(MessageSender sender, std::filesystem::path target,
-                                       std::vector<model::ScannedPage> pages, model::OutcomeTexts texts);
+                                       std::vector<model::ScannedPage> pages, model::OutcomeTexts texts,
+                                       ExistingFile existing = ExistingFile::Replace);
 
 }  // namespace pagewell::jobs

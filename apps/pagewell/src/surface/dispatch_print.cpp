@@ -32,9 +32,11 @@ void reset_print_choices(Pagewell& s) {
     (void)s.two_sided.publish(false);
 }
 
+// The running preview's answer would go nowhere, so its drawing stops too.
 void forget_preview(Pagewell& s) {
     s.print_preview = PreviewUnavailable{};
     s.preview_rx.reset();
+    jobs::stop_print_preview();
 }
 
 }  // namespace

@@ -139,7 +139,9 @@ bool Pagewell::poll_document_chooser() {
         auto [tx, rx] = channel::make_channel<PreviewAnswer>();
         print_preview = PreviewLoading{};
         preview_rx = std::move(rx);
-        if (!jobs::start_print_preview(std::move(tx), picked->path)) {
+        if (jobs::start_print_preview(std::move(tx), picked->path)) {
+            preview_owner.started();
+        } else {
             print_preview = PreviewUnavailable{};
             preview_rx.reset();
         }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/preview.hpp"
+#include "jobs/save_file.hpp"
 #include "surface/model_names.hpp"
 #include "vask_ui/channel.hpp"
 #include "vask_ui/widget/crop_selection.hpp"
@@ -81,6 +83,8 @@ public:
     // `pages` is still exactly that, the document is safe in its file. Held weakly, so that a
     // page changed or removed since does not keep its old picture alive.
     std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> saved_document;
+    // Stops the running preview when the surface goes with its window.
+    jobs::PreviewOwner preview_owner;
 
     // Widget operations the surface answers itself; the rest are the defaults over `root`.
     std::string type_name() const override;
@@ -127,7 +131,7 @@ private:
     bool poll_save_chooser();
     bool poll_refresh();
     void save_picked(std::filesystem::path path, bool as_document);
-    bool start_save(std::filesystem::path path, bool as_document, OutcomeTexts texts);
+    bool start_save(std::filesystem::path path, bool as_document, OutcomeTexts texts, jobs::ExistingFile existing);
 
     // A step of the UI thread failed (out of memory, a fault of a screen): the notice says so
     // and the main screen is built again; the pages and every other field stay as they are.

@@ -11,7 +11,11 @@ namespace pagewell::surface {
 // Everything slow about a save (building the document's file, writing it) runs in the save job;
 // the window only checks that there is something to save and shows that the save is under way.
 void Pagewell::save_picked(std::filesystem::path path, bool as_document) {
+    const std::filesystem::path chosen = path;
     path = with_default_extension(std::move(path), as_document ? "pdf" : "png");
+    // The chooser asked before it returned a name that exists, but nobody asked about the name
+    // with the extension added here: a file of that name is kept, and the save fails.
+    const jobs::ExistingFile existing = path == chosen ? jobs::ExistingFile::Replace : jobs::ExistingFile::Keep;
     // The page under review was left while the chooser was open, or it has no file of its own:
     // there is nothing to save.
     if (!as_document && (!current_page || current_page->encoded == nullptr || current_page->encoded->empty()))
@@ -29,7 +33,7 @@ void Pagewell::save_picked(std::filesystem::path path, bool as_document) {
         notice = jobs::nothing_to_save_notice(std::move(texts.failure_title));
     } else {
         Notice failed = OutcomeTexts(texts).notice_for(false);
-        if (!start_save(std::move(path), as_document, std::move(texts))) {
+        if (!start_save(std::move(path), as_document, std::move(texts), existing)) {
             notice = std::move(failed);
         } else {
             notice = Notice{"Saving…", "Saving " + name + ".", true};
@@ -38,13 +42,14 @@ void Pagewell::save_picked(std::filesystem::path path, bool as_document) {
     show_scan_screen();
 }
 
-bool Pagewell::start_save(std::filesystem::path path, bool as_document, OutcomeTexts texts) {
+bool Pagewell::start_save(std::filesystem::path path, bool as_document, OutcomeTexts texts,
+                          jobs::ExistingFile existing) {
     if (as_document) {
         // The job gets its own copies of the pages; their pixel buffers are shared, not copied.
-        return jobs::start_save_document(message_tx.clone(), std::move(path), pages, std::move(texts));
+        return jobs::start_save_document(message_tx.clone(), std::move(path), pages, std::move(texts), existing);
     }
     return jobs::start_save_scanned_file(message_tx.clone(), std::move(path), current_page->encoded,
-                                         std::move(texts));
+                                         std::move(texts), existing);
 }
 
 }  // namespace pagewell::surface

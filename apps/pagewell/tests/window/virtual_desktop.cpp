@@ -58,7 +58,8 @@ bool Seen::whole_in_view() const {
            (*visible)[3] == rect[3];
 }
 
-VirtualDesktop::VirtualDesktop(const std::vector<std::string>& program_args, const std::vector<std::string>& env_add) {
+VirtualDesktop::VirtualDesktop(const std::vector<std::string>& program_args, const std::vector<std::string>& env_add,
+                               bool box_outlives_program) {
     folder_ = std::filesystem::temp_directory_path() / ("pagewell-window-" + std::to_string(getpid()) + "-" +
                                                        std::to_string(std::rand()));
     std::filesystem::create_directories(folder_ / "home");
@@ -71,7 +72,9 @@ VirtualDesktop::VirtualDesktop(const std::vector<std::string>& program_args, con
 
     std::vector<std::string> argv = {"unshare", "--pid", "--fork", "--mount", "--kill-child", "--",
                                      "bash", PAGEWELL_DESKTOP_BOX, display_file.string(),
-                                     PAGEWELL_WITH_SESSION_BUS, PAGEWELL_PROGRAM};
+                                     PAGEWELL_WITH_SESSION_BUS};
+    if (box_outlives_program) argv.insert(argv.end(), {"bash", "-c", "\"$@\"; sleep 600", "box"});
+    argv.push_back(PAGEWELL_PROGRAM);
     argv.insert(argv.end(), program_args.begin(), program_args.end());
     std::vector<std::string> env = {"HOME=" + (folder_ / "home").string(),
                                     "XDG_RUNTIME_DIR=" + (folder_ / "run").string(),

@@ -41,9 +41,11 @@ struct Seen {
 
 class VirtualDesktop {
 public:
-    // Starts the program (no scene: a person's start) in a virtual display of its own.
+    // Starts the program (no scene: a person's start) in a virtual display of its own. The box
+    // and everything in it end with the program, unless `box_outlives_program`: then what the
+    // program leaves behind goes on running until the box ends with this object.
     explicit VirtualDesktop(const std::vector<std::string>& program_args = {},
-                            const std::vector<std::string>& env_add = {});
+                            const std::vector<std::string>& env_add = {}, bool box_outlives_program = false);
     ~VirtualDesktop();
     VirtualDesktop(const VirtualDesktop&) = delete;
     VirtualDesktop& operator=(const VirtualDesktop&) = delete;

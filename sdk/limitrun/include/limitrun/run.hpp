@@ -36,6 +36,15 @@ struct PreparedCommand {
     // starts); none keeps this process's own limit. A program that reaches it sees its
     // allocations fail, and usually ends with a failure status or a signal.
     std::optional<std::uint64_t> address_space_limit = std::nullopt;
+    // The most processor time the program may use, in whole seconds (its RLIMIT_CPU, soft and
+    // hard alike, set before it starts); none keeps this process's own limit. Unlike the time
+    // limit of the run, it holds without this process: a program that reaches it is killed by
+    // the system.
+    std::optional<std::chrono::seconds> cpu_time_limit = std::nullopt;
+    // The program is killed when the thread that runs it ends, and so when this process ends in
+    // any way, also by SIGKILL (PR_SET_PDEATHSIG). The run waits on the thread that started it,
+    // so only the end of this process can set it off.
+    bool ends_with_caller = false;
 };
 
 struct ExitStatus {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The processes that this process has started and not yet reaped, as the system lists them.
+// The processes that a process (this one unless named) has started and not yet reaped, as the
+// system lists them.
 
 #include <sys/types.h>
 
@@ -14,6 +15,6 @@ struct ChildProcess {
     std::string name;  // the system's short name: at most 15 bytes of the program's file name
 };
 
-std::vector<ChildProcess> child_processes();
+std::vector<ChildProcess> child_processes(pid_t parent = 0);
 
 }  // namespace pagewell::testing
