@@ -1,0 +1,116 @@
+// document_save [--pages N] [--dpi N] [--dir FOLDER]
+//
+// Saves a document of --pages (20) busy A4 colour pages at --dpi (600) as the program's save job
+// does, into --dir (the system temporary folder), and prints one JSON object:
+//   "document_mb"          what the pages hold, as the surface holds them
+//   "file_mb"              the finished file
+//   "peak_above_document_mb"  the process's resident high-water mark during the save, above its
+//                          resident size with the pages held
+//   "working_mb"           that peak less the file's bytes: the save's own working memory
+//   "page_mb"              one page as held, for comparison with "working_mb"
+//   "seconds"              the save, file written and synced
+//   "edit_residue_mb"      resident memory left after one page was turned and its result dropped
+//                          (what the image library kept of it)
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "busy_page.hpp"
+#include "jobs/page_edit.hpp"
+#include "jobs/save_document.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long status_kb(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+double mb(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+bool parse_number(std::string_view text, unsigned& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && out > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned pages = 20;
+    unsigned dpi = 600;
+    std::filesystem::path dir = std::filesystem::temp_directory_path();
+    for (int k = 1; k < argc; k += 2) {
+        const std::string_view arg = argv[k];
+        bool ok = k + 1 < argc;
+        if (ok && arg == "--pages") {
+            ok = parse_number(argv[k + 1], pages);
+        } else if (ok && arg == "--dpi") {
+            ok = parse_number(argv[k + 1], dpi);
+        } else if (ok && arg == "--dir") {
+            dir = argv[k + 1];
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "usage: document_save [--pages N] [--dpi N] [--dir FOLDER]\n");
+            return 2;
+        }
+    }
+
+    std::vector<pagewell::model::ScannedPage> document;
+    double document_bytes = 0;
+    for (unsigned k = 0; k < pages; ++k) {
+        document.push_back(page_edit::busy_page(dpi, k + 1));
+        document_bytes += static_cast<double>(document.back().rgba->size());
+    }
+    const double page_bytes = static_cast<double>(document.front().rgba->size());
+
+    const long before_edit_kb = status_kb("VmRSS");
+    {
+        auto turned = pagewell::jobs::rotate_right(document.front());
+        if (!turned) std::fprintf(stderr, "document_save: the page could not be turned: %s\n", turned.error().c_str());
+    }
+    const double edit_residue_kb = static_cast<double>(status_kb("VmRSS") - before_edit_kb);
+
+    const std::filesystem::path target = dir / ("document_save-" + std::to_string(::getpid()) + ".pdf");
+    auto [tx, rx] = vask_ui::channel::make_channel<pagewell::model::SurfaceMessage>();
+    const long before_kb = status_kb("VmRSS");
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5\n";
+    }
+    const Clock::time_point start = Clock::now();
+    pagewell::jobs::run_save_document(std::move(tx), target, document,
+                                      pagewell::model::OutcomeTexts{"Saved", "", "Not saved", ""});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double peak_kb = static_cast<double>(status_kb("VmHWM") - before_kb);
+
+    bool saved = false;
+    if (auto answer = rx.try_take()) {
+        if (const auto* finished = std::get_if<pagewell::model::msg::DocumentSaveFinished>(&*answer))
+            saved = finished->notice.success;
+    }
+    const double file_bytes =
+        std::filesystem::exists(target) ? static_cast<double>(std::filesystem::file_size(target)) : 0.0;
+    std::filesystem::remove(target);
+    if (!saved) std::fprintf(stderr, "document_save: the save failed\n");
+
+    std::printf("{\"pages\": %u, \"dpi\": %u, \"page_mb\": %.1f, \"document_mb\": %.1f, \"file_mb\": %.1f, "
+                "\"peak_above_document_mb\": %.1f, \"working_mb\": %.1f, \"seconds\": %.2f, "
+                "\"edit_residue_mb\": %.1f}\n",
+                pages, dpi, mb(page_bytes), mb(document_bytes), mb(file_bytes), peak_kb / 1024.0,
+                peak_kb / 1024.0 - mb(file_bytes), seconds, edit_residue_kb / 1024.0);
+    return saved ? 0 : 1;
+}
