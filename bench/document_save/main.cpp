@@ -9,8 +9,8 @@
 //   "working_mb"           that peak less the file's bytes: the save's own working memory
 //   "page_mb"              one page as held, for comparison with "working_mb"
 //   "seconds"              the save, file written and synced
-//   "edit_residue_mb"      resident memory left after one page was turned and its result dropped
-//                          (what the image library kept of it)
+//   "decode_residue_mb"    resident memory left after one page's PNG was decoded as a scan is and
+//                          the result dropped (what the image library kept of it)
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +23,7 @@
 
 #include "busy_page.hpp"
 #include "jobs/page_edit.hpp"
+#include "media/ocr/page.hpp"
 #include "jobs/save_document.hpp"
 
 namespace {
@@ -77,12 +78,18 @@ int main(int argc, char** argv) {
     }
     const double page_bytes = static_cast<double>(document.front().rgba->size());
 
-    const long before_edit_kb = status_kb("VmRSS");
+    double decode_residue_kb = 0;
     {
-        auto turned = pagewell::jobs::rotate_right(document.front());
-        if (!turned) std::fprintf(stderr, "document_save: the page could not be turned: %s\n", turned.error().c_str());
+        const pagewell::jobs::Picture picture{document.front().rgba, document.front().width, document.front().height};
+        const auto png = pagewell::jobs::encode_png(picture);
+        if (!png) std::fprintf(stderr, "document_save: the page could not be encoded: %s\n", png.error().c_str());
+        const long before_decode_kb = status_kb("VmRSS");
+        if (png) {
+            auto decoded = media::ocr::DecodedPage::from_encoded(**png);
+            if (decoded) (void)decoded->to_rgba();
+        }
+        decode_residue_kb = static_cast<double>(status_kb("VmRSS") - before_decode_kb);
     }
-    const double edit_residue_kb = static_cast<double>(status_kb("VmRSS") - before_edit_kb);
 
     const std::filesystem::path target = dir / ("document_save-" + std::to_string(::getpid()) + ".pdf");
     auto [tx, rx] = vask_ui::channel::make_channel<pagewell::model::SurfaceMessage>();
@@ -109,8 +116,8 @@ int main(int argc, char** argv) {
 
     std::printf("{\"pages\": %u, \"dpi\": %u, \"page_mb\": %.1f, \"document_mb\": %.1f, \"file_mb\": %.1f, "
                 "\"peak_above_document_mb\": %.1f, \"working_mb\": %.1f, \"seconds\": %.2f, "
-                "\"edit_residue_mb\": %.1f}\n",
+                "\"decode_residue_mb\": %.1f}\n",
                 pages, dpi, mb(page_bytes), mb(document_bytes), mb(file_bytes), peak_kb / 1024.0,
-                peak_kb / 1024.0 - mb(file_bytes), seconds, edit_residue_kb / 1024.0);
+                peak_kb / 1024.0 - mb(file_bytes), seconds, decode_residue_kb / 1024.0);
     return saved ? 0 : 1;
 }
