@@ -1,4 +1,4 @@
-// page_show [--dpi N] [--settle-ms N]
+// page_show [--dpi N] [--settle-ms N] [--png FILE]
 //
 // How long the window's thread is held while busy A4 colour pages at --dpi (600) come onto the
 // review screen. Each step is what a round of the window does: the surface's update, a layout
@@ -9,12 +9,15 @@
 // Prints one JSON object; for each of "rotate" (a page turned by "Rotate right" comes back),
 // "scan" (a scanned page arrives), "next" (to a page not shown before) and "previous" (back to
 // the page shown before it): "longest_step_ms", "arrival_step_ms" (the step that took the
-// result in), "steps" and "peak_above_before_mb" (the process's resident high-water mark during
-// the steps, above its resident size just before the request).
+// result in), "steps", "pictures_made" (pictures the painter's background worker finished during
+// the steps) and "peak_above_before_mb" (the process's resident high-water mark during the steps,
+// above its resident size just before the request). --png writes the last frame after the move
+// to the next page, to look at.
 #include <cairo.h>
 
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -81,6 +84,8 @@ public:
         surface.mark_drawn();
     }
 
+    bool write_png(const char* path) const { return cairo_surface_write_to_png(surface_, path) == CAIRO_STATUS_SUCCESS; }
+
 private:
     cairo_surface_t* surface_;
     vask_ui::paint::PangoMeasurer measurer_;
@@ -91,6 +96,7 @@ struct Timing {
     double longest_step_ms = 0;
     double arrival_step_ms = 0;
     unsigned long steps = 0;
+    std::uint64_t pictures_made = 0;
     double peak_above_before_mb = 0;
 };
 
@@ -99,6 +105,7 @@ Timing run(Pagewell& surface, Frame& frame, const std::function<void()>& request
            const std::function<bool()>& arrived, std::chrono::milliseconds settle) {
     Timing timing;
     const long before_kb = status_kb("VmRSS");
+    const std::uint64_t pictures_before = vask_ui::paint::background_pictures_ready();
     reset_peak();
     const Clock::time_point start = Clock::now();
     request();
@@ -122,6 +129,7 @@ Timing run(Pagewell& surface, Frame& frame, const std::function<void()>& request
         }
     }
     timing.peak_above_before_mb = static_cast<double>(status_kb("VmHWM") - before_kb) / 1024.0;
+    timing.pictures_made = vask_ui::paint::background_pictures_ready() - pictures_before;
     return timing;
 }
 
@@ -146,8 +154,9 @@ void settle(Pagewell& surface, Frame& frame, std::chrono::milliseconds settle) {
 
 void print(const char* name, const Timing& t, bool last) {
     std::printf("  \"%s\": {\"longest_step_ms\": %.1f, \"arrival_step_ms\": %.1f, \"steps\": %lu, "
-                "\"peak_above_before_mb\": %.1f}%s\n",
-                name, t.longest_step_ms, t.arrival_step_ms, t.steps, t.peak_above_before_mb, last ? "" : ",");
+                "\"pictures_made\": %llu, \"peak_above_before_mb\": %.1f}%s\n",
+                name, t.longest_step_ms, t.arrival_step_ms, t.steps, static_cast<unsigned long long>(t.pictures_made),
+                t.peak_above_before_mb, last ? "" : ",");
 }
 
 bool parse_number(std::string_view text, unsigned& out) {
@@ -160,12 +169,14 @@ bool parse_number(std::string_view text, unsigned& out) {
 int main(int argc, char** argv) {
     unsigned dpi = 600;
     unsigned settle_ms = 1000;
+    const char* png = nullptr;
     for (int k = 1; k < argc; k += 2) {
         const std::string_view arg = argv[k];
         const bool ok = k + 1 < argc && ((arg == "--dpi" && parse_number(argv[k + 1], dpi)) ||
-                                         (arg == "--settle-ms" && parse_number(argv[k + 1], settle_ms)));
+                                         (arg == "--settle-ms" && parse_number(argv[k + 1], settle_ms)) ||
+                                         (arg == "--png" && (png = argv[k + 1]) != nullptr));
         if (!ok) {
-            std::fprintf(stderr, "usage: page_show [--dpi N] [--settle-ms N]\n");
+            std::fprintf(stderr, "usage: page_show [--dpi N] [--settle-ms N] [--png FILE]\n");
             return 2;
         }
     }
@@ -200,6 +211,7 @@ int main(int argc, char** argv) {
         next = run(
             surface, frame, [&] { surface.apply_message(msg::NextPage{}); },
             [&] { return surface.page_index == 1; }, after);
+        if (png != nullptr && !frame.write_png(png)) std::fprintf(stderr, "page_show: %s could not be written\n", png);
         previous = run(
             surface, frame, [&] { surface.apply_message(msg::PreviousPage{}); },
             [&] { return surface.page_index == 0; }, after);

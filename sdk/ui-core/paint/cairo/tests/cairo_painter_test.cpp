@@ -284,6 +284,19 @@ public:
     std::atomic<int> wakes{0};
 };
 
+// Without a thread for the worker, the page is still shown: reduced on the frame's own thread.
+// (Ahead of the test that starts the worker, which may still be ending when a next test begins.)
+TEST_F(Canvas, ALargeSharedPictureIsMadeAtOnceWhenNoWorkerCanStart) {
+    struct Refused {
+        Refused() { thread::install_starter([](std::string_view, std::function<void()>) { return false; }); }
+        ~Refused() { thread::install_starter(nullptr); }
+    } refused;
+    const auto page = large_halves();
+    painter().shared_image(Rect{0, 0, 110, 100}, page, 1100, 1000);
+    EXPECT_EQ(at(20, 50).r, 255);
+    EXPECT_EQ(at(90, 50).b, 255);
+}
+
 // A large picture is made off the frame: the first frame shows a placeholder, and once the worker
 // has made it the loop is woken and the next frame shows the picture; a frame at another size
 // meanwhile shows the same pixels' picture scaled instead of a placeholder.
@@ -310,18 +323,6 @@ TEST_F(Canvas, ALargeSharedPictureIsMadeInTheBackgroundAndShownOnceReady) {
     EXPECT_GT(at(140, 25).r, 200) << "the picture at its former size stands in";
     EXPECT_GT(at(210, 25).b, 200);
     EXPECT_TRUE(made_after(resized)) << "the picture of the new size is still made";
-}
-
-// Without a thread for the worker, the page is still shown: reduced on the frame's own thread.
-TEST_F(Canvas, ALargeSharedPictureIsMadeAtOnceWhenNoWorkerCanStart) {
-    struct Refused {
-        Refused() { thread::install_starter([](std::string_view, std::function<void()>) { return false; }); }
-        ~Refused() { thread::install_starter(nullptr); }
-    } refused;
-    const auto page = large_halves();
-    painter().shared_image(Rect{0, 0, 110, 100}, page, 1100, 1000);
-    EXPECT_EQ(at(20, 50).r, 255);
-    EXPECT_EQ(at(90, 50).b, 255);
 }
 
 // Laid-out texts are kept between frames; each distinct width and style keeps its own.
