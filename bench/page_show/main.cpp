@@ -7,6 +7,7 @@
 // in the background is painted within the measurement.
 //
 // Prints one JSON object; for each of "rotate" (a page turned by "Rotate right" comes back),
+// "crop" (a page cut by "Apply crop" comes back),
 // "scan" (a scanned page arrives), "next" (to a page not shown before) and "previous" (back to
 // the page shown before it): "longest_step_ms", "arrival_step_ms" (the step that took the
 // result in), "steps", "pictures_made" (pictures the painter's background worker finished during
@@ -193,6 +194,17 @@ int main(int argc, char** argv) {
             [&] { return surface.pages[0].encoded != before || surface.notice.has_value(); }, after);
     }
 
+    Timing crop;
+    {
+        Pagewell surface = review_surface({page_edit::busy_page(dpi, 6)});
+        settle(surface, frame, after);
+        const pagewell::model::SharedBytes before = surface.pages[0].encoded;
+        (void)surface.crop.publish(vask_ui::widget::image_crop::CropSelection{0.1, 0.1, 0.9, 0.9});
+        crop = run(
+            surface, frame, [&] { surface.apply_message(msg::ApplyCrop{}); },
+            [&] { return surface.pages[0].encoded != before || surface.notice.has_value(); }, after);
+    }
+
     Timing scan;
     {
         Pagewell surface = review_surface({page_edit::busy_page(dpi, 2)});
@@ -219,6 +231,7 @@ int main(int argc, char** argv) {
 
     std::printf("{\n  \"dpi\": %u,\n", dpi);
     print("rotate", rotate, false);
+    print("crop", crop, false);
     print("scan", scan, false);
     print("next", next, false);
     print("previous", previous, true);
