@@ -15,13 +15,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include <unistd.h>
 
 #include "busy_page.hpp"
+#include "memory_use.hpp"
 #include "jobs/page_edit.hpp"
 #include "media/ocr/page.hpp"
 #include "jobs/save_document.hpp"
@@ -29,15 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long status_kb(std::string_view field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
 
 double mb(double bytes) { return bytes / (1024.0 * 1024.0); }
 
@@ -83,26 +74,23 @@ int main(int argc, char** argv) {
         const pagewell::jobs::Picture picture{document.front().rgba, document.front().width, document.front().height};
         const auto png = pagewell::jobs::encode_png(picture);
         if (!png) std::fprintf(stderr, "document_save: the page could not be encoded: %s\n", png.error().c_str());
-        const long before_decode_kb = status_kb("VmRSS");
+        const long before_decode_kb = pdf_build::resident_kb();
         if (png) {
             auto decoded = media::ocr::DecodedPage::from_encoded(**png);
             if (decoded) (void)decoded->to_rgba();
         }
-        decode_residue_kb = static_cast<double>(status_kb("VmRSS") - before_decode_kb);
+        decode_residue_kb = static_cast<double>(pdf_build::resident_kb() - before_decode_kb);
     }
 
     const std::filesystem::path target = dir / ("document_save-" + std::to_string(::getpid()) + ".pdf");
     auto [tx, rx] = vask_ui::channel::make_channel<pagewell::model::SurfaceMessage>();
-    const long before_kb = status_kb("VmRSS");
-    {
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5\n";
-    }
+    const long before_kb = pdf_build::resident_kb();
+    (void)pdf_build::reset_peak_resident();
     const Clock::time_point start = Clock::now();
     pagewell::jobs::run_save_document(std::move(tx), target, document,
                                       pagewell::model::OutcomeTexts{"Saved", "", "Not saved", ""});
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double peak_kb = static_cast<double>(status_kb("VmHWM") - before_kb);
+    const double peak_kb = static_cast<double>(pdf_build::peak_resident_kb() - before_kb);
 
     bool saved = false;
     if (auto answer = rx.try_take()) {

@@ -20,13 +20,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "busy_page.hpp"
+#include "memory_use.hpp"
+#include "review_surface.hpp"
 #include "model/message.hpp"
 #include "surface/pagewell.hpp"
 #include "vask_ui/paint/cairo_painter.hpp"
@@ -43,21 +44,6 @@ constexpr int kHeight = 800;
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-long status_kb(std::string_view field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
-
-// The high-water mark starts again from the present resident size.
-void reset_peak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5\n";
 }
 
 class Frame {
@@ -105,9 +91,9 @@ struct Timing {
 Timing run(Pagewell& surface, Frame& frame, const std::function<void()>& request,
            const std::function<bool()>& arrived, std::chrono::milliseconds settle) {
     Timing timing;
-    const long before_kb = status_kb("VmRSS");
+    const long before_kb = pdf_build::resident_kb();
     const std::uint64_t pictures_before = vask_ui::paint::background_pictures_ready();
-    reset_peak();
+    (void)pdf_build::reset_peak_resident();
     const Clock::time_point start = Clock::now();
     request();
     frame.step(surface);
@@ -129,19 +115,9 @@ Timing run(Pagewell& surface, Frame& frame, const std::function<void()>& request
             until = Clock::now() + settle;
         }
     }
-    timing.peak_above_before_mb = static_cast<double>(status_kb("VmHWM") - before_kb) / 1024.0;
+    timing.peak_above_before_mb = static_cast<double>(pdf_build::peak_resident_kb() - before_kb) / 1024.0;
     timing.pictures_made = vask_ui::paint::background_pictures_ready() - pictures_before;
     return timing;
-}
-
-Pagewell review_surface(std::vector<pagewell::model::ScannedPage> pages) {
-    Pagewell surface = Pagewell::for_scene(pagewell::model::PreviewScene::ScanResult);
-    surface.snapshot = pagewell::model::DeviceSnapshot{{}, {}, {}};
-    surface.pages = std::move(pages);
-    surface.page_index = 0;
-    surface.current_page = surface.pages.front().clone();
-    surface.show_scan_screen();
-    return surface;
 }
 
 // Steps for a while so that the page on screen is fully drawn before anything is measured.
@@ -184,30 +160,24 @@ int main(int argc, char** argv) {
     const std::chrono::milliseconds after(settle_ms);
     Frame frame;
 
-    Timing rotate;
-    {
-        Pagewell surface = review_surface({page_edit::busy_page(dpi, 1)});
+    // A page edited by `request` comes back as a new picture (or a notice).
+    auto time_edit = [&](std::uint32_t seed, const std::function<void(Pagewell&)>& request) {
+        Pagewell surface = page_edit::review_surface({page_edit::busy_page(dpi, seed)});
         settle(surface, frame, after);
         const pagewell::model::SharedBytes before = surface.pages[0].encoded;
-        rotate = run(
-            surface, frame, [&] { surface.apply_message(msg::RotatePage{}); },
+        return run(
+            surface, frame, [&] { request(surface); },
             [&] { return surface.pages[0].encoded != before || surface.notice.has_value(); }, after);
-    }
-
-    Timing crop;
-    {
-        Pagewell surface = review_surface({page_edit::busy_page(dpi, 6)});
-        settle(surface, frame, after);
-        const pagewell::model::SharedBytes before = surface.pages[0].encoded;
-        (void)surface.crop.publish(vask_ui::widget::image_crop::CropSelection{0.1, 0.1, 0.9, 0.9});
-        crop = run(
-            surface, frame, [&] { surface.apply_message(msg::ApplyCrop{}); },
-            [&] { return surface.pages[0].encoded != before || surface.notice.has_value(); }, after);
-    }
+    };
+    const Timing rotate = time_edit(1, [](Pagewell& s) { s.apply_message(msg::RotatePage{}); });
+    const Timing crop = time_edit(6, [](Pagewell& s) {
+        (void)s.crop.publish(vask_ui::widget::image_crop::CropSelection{0.1, 0.1, 0.9, 0.9});
+        s.apply_message(msg::ApplyCrop{});
+    });
 
     Timing scan;
     {
-        Pagewell surface = review_surface({page_edit::busy_page(dpi, 2)});
+        Pagewell surface = page_edit::review_surface({page_edit::busy_page(dpi, 2)});
         settle(surface, frame, after);
         pagewell::model::ScannedPage scanned = page_edit::busy_page(dpi, 3);
         scan = run(
@@ -218,7 +188,7 @@ int main(int argc, char** argv) {
     Timing next;
     Timing previous;
     {
-        Pagewell surface = review_surface({page_edit::busy_page(dpi, 4), page_edit::busy_page(dpi, 5)});
+        Pagewell surface = page_edit::review_surface({page_edit::busy_page(dpi, 4), page_edit::busy_page(dpi, 5)});
         settle(surface, frame, after);
         next = run(
             surface, frame, [&] { surface.apply_message(msg::NextPage{}); },
