@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "busy_page.hpp"
+#include "review_surface.hpp"
 #include "surface/pagewell.hpp"
 #include "vask_ui/channel.hpp"
 
@@ -68,15 +69,6 @@ bool parse(int argc, char** argv, Options& options) {
     return argc % 2 == 1;
 }
 
-Pagewell review_surface(std::vector<pagewell::model::ScannedPage> pages) {
-    Pagewell surface = Pagewell::for_scene(pagewell::model::PreviewScene::ScanResult);
-    surface.snapshot = pagewell::model::DeviceSnapshot{{}, {}, {}};
-    surface.pages = std::move(pages);
-    surface.page_index = 0;
-    surface.current_page = surface.pages.front().clone();
-    return surface;
-}
-
 // Runs update until `done`, as the window's frames would, and times every call.
 template <typename Done>
 void pump(Pagewell& surface, Timing& timing, Clock::time_point start, Done done) {
@@ -91,7 +83,7 @@ void pump(Pagewell& surface, Timing& timing, Clock::time_point start, Done done)
 }
 
 Timing time_rotation(unsigned dpi) {
-    Pagewell surface = review_surface({page_edit::busy_page(dpi, 1)});
+    Pagewell surface = page_edit::review_surface({page_edit::busy_page(dpi, 1)});
     const pagewell::model::SharedBytes before = surface.pages[0].encoded;
     Timing timing;
     const auto start = Clock::now();
@@ -105,7 +97,7 @@ Timing time_rotation(unsigned dpi) {
 Timing time_save(unsigned pages, unsigned dpi, const std::filesystem::path& target) {
     std::vector<pagewell::model::ScannedPage> document;
     for (unsigned k = 0; k < pages; ++k) document.push_back(page_edit::busy_page(dpi, k + 2));
-    Pagewell surface = review_surface(std::move(document));
+    Pagewell surface = page_edit::review_surface(std::move(document));
     auto [tx, rx] = vask_ui::channel::make_channel<pagewell::model::PickResult>();
     surface.save_pick_rx = std::move(rx);
     surface.save_as_document = true;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -362,6 +365,39 @@ TEST_F(PageEditDispatchTest, AnEditOfAPageRemovedMeanwhileChangesNothing) {
     EXPECT_EQ(surface->pages, left);
     EXPECT_FALSE(surface->notice);
     EXPECT_EQ(surface->root.get(), before) << "nothing to show";
+}
+
+// Freeing a page's worth of pixels and file holds a thread for tens of milliseconds, so the
+// picture an edit replaced is freed away from the window's thread, once nothing shows it.
+TEST_F(PageEditDispatchTest, TheReplacedPictureIsFreedAwayFromTheWindowThread) {
+    struct Freed {
+        std::atomic<int> count{0};
+        std::atomic<bool> here{false};
+    };
+    auto freed = std::make_shared<Freed>();
+    const std::thread::id window = std::this_thread::get_id();
+    auto tracked = [&](std::vector<std::uint8_t> bytes) {
+        return SharedBytes(new std::vector<std::uint8_t>(std::move(bytes)), [freed, window](const std::vector<std::uint8_t>* b) {
+            if (std::this_thread::get_id() == window) freed->here = true;
+            delete b;
+            freed->count.fetch_add(1);
+        });
+    };
+    ScannedPage page = page_of(6, 4);
+    page.rgba = tracked(*page.rgba);
+    page.encoded = tracked(*page.encoded);
+    surface->pages = {page};
+    surface->current_page = page.clone();
+    surface->show_scan_screen();
+    SharedBytes name = page.encoded;
+    page = ScannedPage{};
+    msg::EditedPage edited{std::make_shared<const std::vector<std::uint8_t>>(4 * 6 * 4, 1),
+                           std::make_shared<const std::vector<std::uint8_t>>(8, 2), 4, 6};
+    surface->apply_message(msg::PageEditFinished{std::move(name), PageEdit::Rotating, std::move(edited)});
+    EXPECT_EQ(surface->pages[0].width, 4u);
+    for (int k = 0; k < 6000 && freed->count.load() < 2; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(freed->count.load(), 2) << "the former pixels and file were never freed";
+    EXPECT_FALSE(freed->here.load());
 }
 
 class EditThatCannotStart : public PageEditDispatchTest, public ::testing::WithParamInterface<EditCase> {};

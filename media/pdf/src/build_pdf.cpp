@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "concat.hpp"
+#include "give_back.hpp"
 #include "mapped_buffer.hpp"
 #include "media/pdf/deflate.hpp"
 #include "media/pdf/page_compression.hpp"
@@ -22,6 +23,15 @@ struct KeptPage {
     std::uint32_t height;
     std::string_view text;
 };
+
+// Besides its page's RGB copy, a worker holds its compressor's tables and a slice of the stream
+// being copied out; a generous bound of both.
+constexpr std::uint64_t kWorkerOverhead = std::uint64_t{2} << 20;
+
+// Above the pages and the file, a save holds at most this many pages' worth of pixels while it
+// converts and compresses them, whatever the number of cores: a document of hundreds of
+// megabytes a page would otherwise need one more RGB copy of a page for every core.
+constexpr std::uint64_t kPagesOfWorkingMemory = 2;
 
 bool usable(std::uint32_t width, std::uint32_t height, std::size_t rgb_length) {
     if (width == 0 || height == 0) return false;
@@ -56,7 +66,7 @@ Bytes assemble(const std::vector<KeptPage>& kept, std::vector<Bytes> pictures) {
                     std::to_string(page.height),
                     " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode"}),
             pictures[k]);
-        Bytes().swap(pictures[k]);
+        give_back(pictures[k]);
 
         std::string content = page_content(page.width, page.height, page.position, page.text);
         std::size_t contents = add_pdf_stream_object(
@@ -115,6 +125,14 @@ std::expected<Bytes, PdfFailure> build_pdf_from_scans(const std::vector<RgbaPage
         sources.push_back(&scan);
     }
     if (kept.empty()) return std::unexpected(PdfFailure::NoUsablePage);
+    std::uint64_t largest_page = 0;
+    std::uint64_t largest_rgb = 0;
+    for (const RgbaPage* scan : sources) {
+        largest_page = std::max<std::uint64_t>(largest_page, scan->rgba->size());
+        largest_rgb = std::max<std::uint64_t>(largest_rgb, rgb_length_of(*scan));
+    }
+    const unsigned workers = workers_within(picture_workers(options.threads, kept.size()),
+                                            largest_rgb + kWorkerOverhead, kPagesOfWorkingMemory * largest_page);
     auto convert_and_compress = [&, compress = picture_compressor()](std::size_t k) {
         const auto& scan = *sources[k];
         std::size_t pixels = std::size_t{scan.width} * scan.height;
@@ -123,8 +141,7 @@ std::expected<Bytes, PdfFailure> build_pdf_from_scans(const std::vector<RgbaPage
         rgba_to_rgb(scan.rgba->data(), pixels, rgb.data());
         return compress(std::span<const std::uint8_t>(rgb.data(), rgb.size()));
     };
-    auto pictures = compress_pictures(kept.size(), picture_workers(options.threads, kept.size()),
-                                      convert_and_compress);
+    auto pictures = compress_pictures(kept.size(), workers, convert_and_compress);
     // An empty picture stream would save a page that shows nothing as if all were well.
     if (std::ranges::any_of(pictures, [](const Bytes& picture) { return picture.empty(); }))
         return std::unexpected(PdfFailure::PictureNotCompressed);

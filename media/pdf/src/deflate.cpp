@@ -5,6 +5,7 @@
 #include "handles/owned.hpp"
 #include "mapped_buffer.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -13,6 +14,9 @@ namespace media::pdf {
 namespace {
 
 std::atomic<PictureCompressor> installed{nullptr};
+
+// The finished stream leaves the scratch buffer this much at a time.
+constexpr std::size_t kCopySlice = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -28,7 +32,16 @@ std::vector<std::uint8_t> deflate_zlib(std::span<const std::uint8_t> bytes) {
         std::size_t written = libdeflate_zlib_compress(compressor.get(), bytes.data(), bytes.size(),
                                                        scratch.data(), scratch.size());
         if (written == 0) return {};
-        return std::vector<std::uint8_t>(scratch.data(), scratch.data() + written);
+        // Each slice copied out is given back at once, so the stream is never held twice over:
+        // at the size of a page's stream, that would be as much again as the file's share of it.
+        std::vector<std::uint8_t> stream;
+        stream.reserve(written);
+        for (std::size_t at = 0; at < written; at += kCopySlice) {
+            const std::size_t end = std::min(written, at + kCopySlice);
+            stream.insert(stream.end(), scratch.data() + at, scratch.data() + end);
+            scratch.discard_front(end);
+        }
+        return stream;
     } catch (const std::bad_alloc&) {
         return {};
     }

@@ -1,6 +1,9 @@
 #include "mapped_buffer.hpp"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace media::pdf {
 
@@ -10,6 +13,13 @@ MappedBuffer::MappedBuffer(std::size_t size) {
     if (mapped == MAP_FAILED) return;
     data_ = static_cast<std::uint8_t*>(mapped);
     size_ = size;
+}
+
+void MappedBuffer::discard_front(std::size_t length) {
+    if (data_ == nullptr) return;
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t whole = std::min(length, size_) / page * page;
+    if (whole > 0) (void)::madvise(data_, whole, MADV_DONTNEED);
 }
 
 MappedBuffer::~MappedBuffer() {

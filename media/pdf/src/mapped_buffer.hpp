@@ -17,6 +17,10 @@ public:
     MappedBuffer(const MappedBuffer&) = delete;
     MappedBuffer& operator=(const MappedBuffer&) = delete;
 
+    // Gives the memory pages lying wholly inside the first `length` bytes back to the kernel at
+    // once; they read as zeros afterwards. For a buffer that is read out front to back.
+    void discard_front(std::size_t length);
+
     std::uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
 

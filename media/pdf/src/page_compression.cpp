@@ -13,6 +13,11 @@ unsigned picture_workers(unsigned requested, std::size_t pictures) {
     return static_cast<unsigned>(std::min<std::size_t>(workers, std::max<std::size_t>(pictures, 1)));
 }
 
+unsigned workers_within(unsigned workers, std::uint64_t each, std::uint64_t budget) {
+    const std::uint64_t fit = each == 0 ? workers : budget / each;
+    return static_cast<unsigned>(std::clamp<std::uint64_t>(fit, 1, std::max(workers, 1u)));
+}
+
 std::vector<Bytes> compress_pictures(std::size_t count, unsigned workers,
                                      const std::function<Bytes(std::size_t)>& compress_one) {
     std::vector<Bytes> results(count);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "concat.hpp"
+#include "give_back.hpp"
 
 namespace media::pdf {
 
@@ -61,7 +62,7 @@ Bytes serialize_pdf(PdfObjects objects, std::size_t root) {
         offsets.push_back(out.size());
         append(out, concat({std::to_string(k + 1), " 0 obj\n"}));
         append(out, objects[k]);
-        Bytes().swap(objects[k]);
+        give_back(objects[k]);
         append(out, "\nendobj\n");
     }
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "concat.hpp"
 #include "media/pdf/build_pdf.hpp"
 #include "media/pdf/deflate.hpp"
+#include "media/pdf/page_compression.hpp"
 #include "page_content.hpp"
 #include "pagewell/testing/case_name.hpp"
 #include "test_support.hpp"
@@ -234,6 +239,63 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedDocument{"OnePictureOfTwoDoesNotCompress", mixed_scans, fails_on_small_pictures,
                         PdfFailure::PictureNotCompressed}),
     pagewell::testing::CaseName{});
+
+struct WorkerBound {
+    const char* name;
+    unsigned workers;
+    std::uint64_t each;
+    std::uint64_t budget;
+    unsigned allowed;
+};
+void PrintTo(const WorkerBound& c, std::ostream* out) { *out << c.name; }
+
+class WorkersWithin : public ::testing::TestWithParam<WorkerBound> {};
+
+TEST_P(WorkersWithin, FitTheBudgetButAlwaysLeaveOne) {
+    const WorkerBound& c = GetParam();
+    EXPECT_EQ(workers_within(c.workers, c.each, c.budget), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, WorkersWithin,
+    ::testing::Values(WorkerBound{"TwoPagesOfCopiesOnManyCores", 15, 102, 266, 2},
+                      WorkerBound{"APageLargerThanTheBudgetStillGoes", 15, 300, 266, 1},
+                      WorkerBound{"FewerWorkersThanFit", 3, 10, 1000, 3},
+                      WorkerBound{"ExactFit", 8, 50, 200, 4},
+                      WorkerBound{"NoBudget", 4, 10, 0, 1},
+                      WorkerBound{"NothingHeld", 6, 0, 0, 6}),
+    pagewell::testing::CaseName{});
+
+// Counts the pictures being compressed at the same moment; each one lingers so that workers
+// that are allowed to overlap do.
+std::atomic<int> compressing{0};
+std::atomic<int> most_compressing{0};
+std::vector<std::uint8_t> counts_overlap(std::span<const std::uint8_t> rgb) {
+    const int now = compressing.fetch_add(1) + 1;
+    int seen = most_compressing.load();
+    while (now > seen && !most_compressing.compare_exchange_weak(seen, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    compressing.fetch_sub(1);
+    return deflate_zlib(rgb);
+}
+
+// Every worker holds an RGB copy of its page; however many are asked for, only two pages' worth
+// of copies may exist at once, and the file is the one a single worker writes.
+TEST(BuildPdf, ScansConvertAtMostTwoPagesAtOnceWhateverTheWorkersAsked) {
+    std::vector<RgbaPage> scans;
+    for (int k = 0; k < 8; ++k) scans.push_back(scan_of(patterned_page(200, 150, 10 + k), "page"));
+    const auto alone = build_pdf_from_scans(scans, {1});
+    ASSERT_TRUE(alone.has_value());
+    ScopedCompressor compressor(counts_overlap);
+    for (unsigned threads : {8u, 0u}) {
+        most_compressing = 0;
+        const auto file = build_pdf_from_scans(scans, {threads});
+        ASSERT_TRUE(file.has_value()) << threads << " threads";
+        EXPECT_TRUE(*file == *alone) << threads << " threads";
+        EXPECT_LE(most_compressing.load(), 2) << threads << " threads";
+    }
+}
 
 TEST(PdfPagesFromScans, DropsAlphaOverWholeGroupsAndCopiesTextAndSize) {
     RgbaPage with_text;

@@ -75,5 +75,20 @@ TEST(RgbaCopy, KeepsTheBytesAndOnlyThoseOfTheSize) {
     EXPECT_EQ(pixels_of(rgba->get()), Bytes(page.begin(), page.begin() + 12));
 }
 
+// A page-sized result kept by the library after its caller dropped it would sit in memory
+// beside the pages the program holds itself.
+TEST(Started, KeepsNoOperationOnceItsResultIsDropped) {
+    ASSERT_TRUE(started());
+    EXPECT_EQ(vips_cache_get_max(), 0);
+    {
+        const ImagePtr image = two_pixels(3, 40, 200, VIPS_INTERPRETATION_sRGB);
+        ASSERT_TRUE(image);
+        auto rgba = as_rgba(image.get());
+        ASSERT_TRUE(rgba.has_value());
+        EXPECT_TRUE(pixels_of(rgba->get()).has_value());
+    }
+    EXPECT_EQ(vips_cache_get_size(), 0);
+}
+
 }  // namespace
 }  // namespace media::vips

@@ -137,4 +137,10 @@ bool start_save_document(MessageSender sender, std::filesystem::path target, std
                          std::move(pages), std::move(texts), existing));
 }
 
+void release_elsewhere(std::vector<model::SharedBytes> buffers) {
+    if (buffers.empty()) return;
+    auto owned = std::make_shared<std::vector<model::SharedBytes>>(std::move(buffers));
+    (void)vask_ui::thread::spawn_job("pagewell-release", {[owned] { owned->clear(); }, [](std::string_view) {}});
+}
+
 }  // namespace pagewell::jobs

@@ -48,4 +48,9 @@ using RefreshSender = vask_ui::channel::Sender<model::DeviceSnapshot>;
                                        std::vector<model::ScannedPage> pages, model::OutcomeTexts texts,
                                        ExistingFile existing = ExistingFile::Replace);
 
+// Drops the buffers on a thread of their own, or here when none starts. Freeing a page's pixels
+// and file hands hundreds of megabytes back to the kernel, which holds the freeing thread for
+// tens of milliseconds; the window's thread gives its replaced pages here instead.
+void release_elsewhere(std::vector<model::SharedBytes> buffers);
+
 }  // namespace pagewell::jobs

@@ -91,7 +91,10 @@ void Handlers::operator()(msg::PageEditFinished& m) const {
     ScannedPage& page = s.pages[found];
     const bool shown = found == s.page_index;
     page.editing = PageEdit::None;
+    // The former picture's buffers, held until the screen no longer shows them.
+    std::vector<SharedBytes> replaced;
     if (m.result) {
+        replaced = {std::move(page.rgba), std::move(page.encoded), std::move(m.page)};
         // Pixels, size and file change together, so the page never describes two pictures.
         page.width = m.result->width;
         page.height = m.result->height;
@@ -108,9 +111,11 @@ void Handlers::operator()(msg::PageEditFinished& m) const {
         s.notice = failure(failure_title(m.edit), std::move(m.result.error()));
     }
     // Only a page under review is on screen; elsewhere the change shows when the page is next.
-    if (!s.current_page) return;
-    if (shown) refresh_page_copy(s);
-    s.show_scan_screen();
+    if (s.current_page) {
+        if (shown) refresh_page_copy(s);
+        s.show_scan_screen();
+    }
+    jobs::release_elsewhere(std::move(replaced));
 }
 
 }  // namespace pagewell::surface::dispatch

@@ -4,7 +4,11 @@ namespace vask_ui::launch {
 
 FrameDriver::FrameDriver(widget::Widget& root, FrameTarget& target, const paint::TextMeasurer& measurer,
                          const theme::Theme& theme)
-    : root_(root), target_(target), measurer_(measurer), theme_(theme) {}
+    : root_(root),
+      target_(target),
+      measurer_(measurer),
+      theme_(theme),
+      pictures_seen_(paint::background_pictures_ready()) {}
 
 bool FrameDriver::round(Clock::time_point now) {
     if (view_.before_update) view_.before_update();
@@ -18,6 +22,11 @@ bool FrameDriver::round(Clock::time_point now) {
     // A window that changed size without telling (or before its first event) is laid out anew.
     if (laid_out_size_ != target_.logical_size()) plan_.request_layout();
     if (plan_.layout_due()) lay_out();
+    // A picture finished in the background takes the place of its placeholder.
+    if (const std::uint64_t ready = paint::background_pictures_ready(); ready != pictures_seen_) {
+        pictures_seen_ = ready;
+        plan_.request_repaint();
+    }
     plan_.animate(root_, now);
     if (std::optional<Repaint> owed = plan_.take_repaint()) paint(*owed);
     return news;

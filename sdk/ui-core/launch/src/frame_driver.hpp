@@ -4,10 +4,12 @@
 // is laid out when the plan asks for it, and gets the pixels it is owed. The loop hands it the
 // plan's requests from events and sleeps until `wake_at`.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "frame_plan.hpp"
+#include "vask_ui/paint/cairo_painter.hpp"
 #include "vask_ui/paint/frame_surface.hpp"
 #include "vask_ui/paint/painter.hpp"
 #include "vask_ui/theme/theme.hpp"
@@ -62,6 +64,7 @@ private:
     std::function<bool()> round_hook_;
     ViewHooks view_;
     std::optional<Size> laid_out_size_;
+    std::uint64_t pictures_seen_;
 };
 
 }  // namespace vask_ui::launch

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -153,6 +155,30 @@ TEST_F(Driver, NewsFromUpdateRebuildsTheFrameAndAsksForAnotherRoundAtOnce) {
     EXPECT_TRUE(target.shown[0].whole);
     EXPECT_FALSE(driver.round(t0 + 20ms)) << "the next round found nothing more";
     EXPECT_EQ(layouts(), 2);
+}
+
+// A picture that the painter left to its background worker is shown as soon as it is ready: the
+// round after it was made repaints, though nothing else changed.
+TEST_F(Driver, APictureFinishedInTheBackgroundIsPaintedAtOnce) {
+    constexpr std::size_t kSide = 1200;  // more pixels than a frame makes at once
+    auto page = std::make_shared<std::vector<std::uint8_t>>(kSide * kSide * 4, 200);
+    const std::uint64_t before = paint::background_pictures_ready();
+    {
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 50, 50);
+        cairo_t* cr = cairo_create(scratch);
+        paint::CairoPainter(cr).shared_image(Rect{0, 0, 50, 50}, page, kSide, kSide);
+        cairo_destroy(cr);
+        cairo_surface_destroy(scratch);
+    }
+    EXPECT_FALSE(driver.round(t0 + 10ms));
+    for (int k = 0; k < 6000 && paint::background_pictures_ready() == before; ++k) std::this_thread::sleep_for(10ms);
+    ASSERT_GT(paint::background_pictures_ready(), before) << "the worker never finished";
+    target.shown.clear();
+    driver.round(t0 + 20ms);
+    ASSERT_EQ(target.shown.size(), 1u);
+    EXPECT_TRUE(target.shown[0].whole);
+    driver.round(t0 + 30ms);
+    EXPECT_EQ(target.shown.size(), 1u) << "one picture is one repaint";
 }
 
 // Every request the loop can pass on, and what it costs.

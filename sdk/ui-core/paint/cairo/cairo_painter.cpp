@@ -17,6 +17,9 @@ namespace {
 constexpr std::uint32_t kMaxImageSide = 32767;
 // Pictures shown larger than this are not kept scaled.
 constexpr int kMaxKeptSide = 4096;
+// Where a large picture will be once the worker has made it: a faint grey that reads as an
+// empty frame on light and dark backgrounds alike.
+constexpr Color kPlaceholder{0.5, 0.5, 0.5, 0.16};
 
 bool is_drawable(const Rect& rect) {
     return std::isfinite(rect.x0) && std::isfinite(rect.y0) && std::isfinite(rect.x1) && std::isfinite(rect.y1) &&
@@ -156,16 +159,30 @@ void CairoPainter::shared_image(const Rect& dest, const std::shared_ptr<const st
         image(dest, rgba->data(), width, height);
         return;
     }
-    const SurfacePtr picture = image_cache::scaled(rgba, width, height, box->width, box->height);
-    if (!picture) return;
+    const image_cache::Found found = image_cache::scaled(rgba, width, height, box->width, box->height);
+    if (!found.picture && !found.pending) return;
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_new_path(cr_);
-    cairo_set_source_surface(cr_, picture.get(), box->x, box->y);
     cairo_rectangle(cr_, box->x, box->y, box->width, box->height);
+    if (found.picture && found.exact) {
+        cairo_set_source_surface(cr_, found.picture.get(), box->x, box->y);
+    } else if (found.picture) {
+        // The same pixels at their former size, until the picture of this size is ready.
+        const int w = cairo_image_surface_get_width(found.picture.get());
+        const int h = cairo_image_surface_get_height(found.picture.get());
+        cairo_translate(cr_, box->x, box->y);
+        cairo_scale(cr_, static_cast<double>(box->width) / w, static_cast<double>(box->height) / h);
+        image_cache::set_scaled_source(cr_, found.picture.get());
+        cairo_identity_matrix(cr_);
+    } else {
+        cairo_set_source_rgba(cr_, kPlaceholder.r, kPlaceholder.g, kPlaceholder.b, kPlaceholder.a);
+    }
     cairo_fill(cr_);
     cairo_restore(cr_);
 }
+
+std::uint64_t background_pictures_ready() { return image_cache::made_in_background(); }
 
 void CairoPainter::icon(const Rect& dest, std::string_view name, const Color& color) {
     if (!is_drawable(dest)) return;

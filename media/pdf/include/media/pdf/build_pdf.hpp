@@ -27,7 +27,9 @@ enum class PdfFailure {
 // build_pdf(pdf_pages_from_scans(scans)), without first making an RGB copy of every page (each
 // worker converts one page at a time, just before compressing it). Unlike build_pdf it refuses
 // to give a file that would not show the document: one without pages, or one with a picture
-// left empty.
+// left empty. However many workers are asked for, only as many convert at once as fit in twice
+// the largest page's own size (two, for pages of one size), so the memory a save needs above the
+// pages and the file does not grow with the number of cores.
 std::expected<Bytes, PdfFailure> build_pdf_from_scans(const std::vector<RgbaPage>& scans,
                                                       PdfBuildOptions options = {});
 

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "vask_ui/paint/cairo_painter.hpp"
 #include "vask_ui/paint/text_scale.hpp"
+#include "vask_ui/thread/spawn.hpp"
+#include "vask_ui/wake/wake.hpp"
 
 namespace vask_ui::paint {
 namespace {
@@ -240,6 +246,83 @@ TEST_F(Canvas, ASharedPictureIsKeptOnlyForTheVeryPixelsItWasMadeFrom) {
     painter().shared_image(Rect{100, 0, 140, 40}, blue, 4, 4);
     EXPECT_EQ(at(70, 20).g, 255);
     EXPECT_EQ(at(120, 20).b, 255) << "the kept blue picture is used again";
+}
+
+// A page-sized picture: 1100 x 1000 pixels, more than a frame makes at once, red on the left
+// half and blue on the right.
+std::shared_ptr<const std::vector<std::uint8_t>> large_halves() {
+    constexpr std::size_t kSide = 1100, kRows = 1000;
+    auto rgba = std::make_shared<std::vector<std::uint8_t>>(kSide * kRows * 4);
+    for (std::size_t y = 0; y < kRows; ++y) {
+        for (std::size_t x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &(*rgba)[(y * kSide + x) * 4];
+            p[0] = x < kSide / 2 ? 255 : 0;
+            p[2] = x < kSide / 2 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+// Waits (without a time limit that judges speed: a stalled worker fails after a minute) until
+// the background worker has finished `count` pictures more than `before`.
+bool made_after(std::uint64_t before, std::uint64_t count = 1) {
+    for (int k = 0; k < 6000; ++k) {
+        if (background_pictures_ready() >= before + count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Counts the wakes of the loop while it lives.
+class CountedWaker {
+public:
+    CountedWaker() {
+        wake::install_loop_waker([this] { wakes.fetch_add(1); });
+    }
+    ~CountedWaker() { wake::remove_loop_waker(); }
+    std::atomic<int> wakes{0};
+};
+
+// Without a thread for the worker, the page is still shown: reduced on the frame's own thread.
+// (Ahead of the test that starts the worker, which may still be ending when a next test begins.)
+TEST_F(Canvas, ALargeSharedPictureIsMadeAtOnceWhenNoWorkerCanStart) {
+    struct Refused {
+        Refused() { thread::install_starter([](std::string_view, std::function<void()>) { return false; }); }
+        ~Refused() { thread::install_starter(nullptr); }
+    } refused;
+    const auto page = large_halves();
+    painter().shared_image(Rect{0, 0, 110, 100}, page, 1100, 1000);
+    EXPECT_EQ(at(20, 50).r, 255);
+    EXPECT_EQ(at(90, 50).b, 255);
+}
+
+// A large picture is made off the frame: the first frame shows a placeholder, and once the worker
+// has made it the loop is woken and the next frame shows the picture; a frame at another size
+// meanwhile shows the same pixels' picture scaled instead of a placeholder.
+TEST_F(Canvas, ALargeSharedPictureIsMadeInTheBackgroundAndShownOnceReady) {
+    CountedWaker waker;
+    const auto page = large_halves();
+    const std::uint64_t before = background_pictures_ready();
+    painter().shared_image(Rect{0, 0, 110, 100}, page, 1100, 1000);
+    const Pixel placeholder = at(20, 50);
+    EXPECT_NE(placeholder.r, 255) << "the picture was made on the frame's thread";
+    EXPECT_FALSE(is_white(20, 50)) << "its place shows nothing";
+    EXPECT_EQ(at(20, 50).r, at(90, 50).r) << "the placeholder is one flat colour";
+    ASSERT_TRUE(made_after(before));
+    EXPECT_GE(waker.wakes.load(), 1) << "the loop was not told";
+
+    painter().shared_image(Rect{0, 0, 110, 100}, page, 1100, 1000);
+    EXPECT_EQ(at(20, 50).r, 255);
+    EXPECT_EQ(at(20, 50).b, 0);
+    EXPECT_EQ(at(90, 50).b, 255);
+    EXPECT_EQ(at(90, 50).r, 0);
+
+    const std::uint64_t resized = background_pictures_ready();
+    painter().shared_image(Rect{120, 0, 230, 50}, page, 1100, 1000);
+    EXPECT_GT(at(140, 25).r, 200) << "the picture at its former size stands in";
+    EXPECT_GT(at(210, 25).b, 200);
+    EXPECT_TRUE(made_after(resized)) << "the picture of the new size is still made";
 }
 
 // Laid-out texts are kept between frames; each distinct width and style keeps its own.

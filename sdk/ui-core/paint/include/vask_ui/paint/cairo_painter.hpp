@@ -39,7 +39,9 @@ public:
     // The caller vouches for width*height*4 bytes; the span form checks the length itself.
     void image(const Rect& dest, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height) override;
     void image(const Rect& dest, std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height);
-    // Keeps the picture scaled to its size in device pixels, for as long as the pixels live.
+    // Keeps the picture scaled to its size in device pixels, for as long as the pixels live. A
+    // large picture is made by a background worker; until then its place shows the same pixels'
+    // picture at another size, or a placeholder.
     void shared_image(const Rect& dest, const std::shared_ptr<const std::vector<std::uint8_t>>& rgba,
                       std::uint32_t width, std::uint32_t height) override;
     void icon(const Rect& dest, std::string_view name, const Color& color) override;
@@ -50,5 +52,10 @@ private:
     cairo_t* cr_;
     int clip_depth_ = 0;
 };
+
+// Grows each time a picture that shared_image left to the background worker is ready. The
+// worker also wakes the loop, which paints again when it sees this change, so the picture
+// replaces its placeholder at once.
+std::uint64_t background_pictures_ready();
 
 }  // namespace vask_ui::paint
