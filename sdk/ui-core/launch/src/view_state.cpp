@@ -91,6 +91,9 @@ Snapshot capture(Widget& root) {
     for (const FoundControl& control : survey.controls) {
         if (control.widget->is_focused()) {
             snapshot.focus = control.key;
+            if (const auto* number = dynamic_cast<const widget::number_input::NumberInput*>(control.widget)) {
+                snapshot.editing = number->editing();
+            }
             break;
         }
     }
@@ -106,7 +109,12 @@ void carry(const Snapshot& before, Widget& root) {
     if (!before.focus) return;
     for (const FoundControl& control : survey.controls) {
         if (control.key == *before.focus) {
-            control.widget->set_focus(true);
+            auto* number = dynamic_cast<widget::number_input::NumberInput*>(control.widget);
+            if (number != nullptr && before.editing) {
+                number->resume(*before.editing);
+            } else {
+                control.widget->set_focus(true);
+            }
             return;
         }
     }

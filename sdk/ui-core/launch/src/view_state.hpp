@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vask_ui/widget/number_input.hpp"
 #include "vask_ui/widget/widget.hpp"
 
 namespace vask_ui::launch::view_state {
@@ -47,6 +48,8 @@ struct Labelled {
 struct Snapshot {
     std::vector<ScrollState> scrolls;
     std::optional<ControlKey> focus;
+    // The typing in the focused number field, carried to the same field of the new tree.
+    std::optional<widget::number_input::NumberInput::Editing> editing;
     std::vector<Labelled> labelled;
 };
 

@@ -3,6 +3,8 @@
 #include "../src/view_state.hpp"
 #include "pagewell/testing/case_name.hpp"
 #include "screen_fixture.hpp"
+#include "vask_ui/widget/column.hpp"
+#include "vask_ui/widget/number_input.hpp"
 
 namespace vask_ui::launch {
 namespace {
@@ -67,6 +69,48 @@ TEST(RebuildFocus, OfControlsSharingAKeyTheSameOneKeepsTheFocus) {
     view_state::carry(seen, *next);
     EXPECT_FALSE(content_child(*next, 0).is_focused());
     EXPECT_TRUE(content_child(*next, 1).is_focused());
+}
+
+// A screen rebuilt while a person types into a number field (a preview arrives between two digits):
+// the typing goes on in the new field, unless the program itself changed the number meanwhile.
+TEST(RebuildFocus, TypingInANumberFieldGoesOnInTheRebuiltField) {
+    struct Case {
+        const char* name;
+        std::optional<double> set_meanwhile;  // what the program put in the cell before the rebuild
+        std::string text;                     // the new field's text after "2" is typed
+        double copies;
+    };
+    const Case cases[] = {
+        {"the number is still the typed one", std::nullopt, "12", 12.0},
+        {"the program changed the number", 5.0, "2", 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        widget::LocalState<double> cell(1.0);
+        const auto field = [&] {
+            return std::make_unique<widget::column::Column>(widget::column::Column().push(
+                widget::number_input::NumberInput::from_state(cell).with_range(1.0, 99.0, 1.0).with_id("copies")));
+        };
+        const auto number = [](widget::Widget& root) -> widget::number_input::NumberInput& {
+            return dynamic_cast<widget::number_input::NumberInput&>(*root.children_mut().front());
+        };
+        event::EventContext context;
+        auto old = field();
+        lay_out(*old);
+        number(*old).set_focus(true);  // Tab: the whole "1" selected
+        number(*old).handle_event(event::TextInput{"1"}, context);
+        const view_state::Snapshot seen = view_state::capture(*old);
+        if (c.set_meanwhile) cell.publish(*c.set_meanwhile);
+
+        auto next = field();
+        view_state::carry(seen, *next);
+        lay_out(*next);
+        number(*next).sync();
+        number(*next).handle_event(event::TextInput{"2"}, context);
+        EXPECT_TRUE(number(*next).is_focused());
+        EXPECT_EQ(number(*next).field().text, c.text);
+        EXPECT_EQ(cell.get(), c.copies);
+    }
 }
 
 // A status that replaces a control in place, out of sight after the carried offset: the view

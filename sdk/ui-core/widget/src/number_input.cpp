@@ -230,6 +230,24 @@ void NumberInput::set_focus(bool focused) {
     field_.focused = focused;
 }
 
+std::optional<NumberInput::Editing> NumberInput::editing() const {
+    if (!field_.focused) return std::nullopt;
+    return Editing{field_, value_, value_on_entry_};
+}
+
+void NumberInput::resume(const Editing& before) {
+    set_focus(true);
+    // The cell changed meanwhile (the program set another value): the typing is over.
+    if (before.value != value_) return;
+    const InteractionEnvironment environment = field_.environment;
+    field_ = before.field;
+    field_.environment = environment;
+    field_.capturing = false;
+    field_.state = false;
+    field_.focused = true;
+    value_on_entry_ = before.value_on_entry;
+}
+
 std::optional<Rect> NumberInput::ime_cursor_rect() const {
     if (!field_.focused) return std::nullopt;
     return field_rect_;

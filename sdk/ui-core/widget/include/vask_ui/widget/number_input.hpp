@@ -30,6 +30,18 @@ public:
     // Clamps to the range and publishes; false when the cell refused.
     bool set_value(double value);
 
+    // What a person is in the middle of typing, so that a rebuilt screen's field can go on from
+    // there instead of starting over with its whole text selected.
+    struct Editing {
+        TextInput field;
+        double value = 0.0;
+        double value_on_entry = 0.0;
+    };
+    std::optional<Editing> editing() const;
+    // Takes the focus and goes on with `before` when it stands for this field's value; otherwise
+    // it is focused as though entered anew.
+    void resume(const Editing& before);
+
     std::string type_name() const override { return "vask_ui::widget::number_input::NumberInput"; }
     std::string_view short_type_name() const override { return "NumberInput"; }
     void set_interaction_environment(const InteractionEnvironment& environment) override;
