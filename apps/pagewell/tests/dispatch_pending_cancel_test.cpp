@@ -54,6 +54,15 @@ TEST_F(PendingCancel, StaysUntilConfirmedOrMoved) {
             surface->apply_message(msg::ShowQueue{});
         };
     };
+    // A refresh whose answer lists only `job`, then the queue again.
+    const auto refresh_listing = [this](std::string job) {
+        return [this, job] {
+            fake->set_jobs(std::vector<hp::PrintJob>{job_with(job, "Studio", hp::JobState::Waiting)});
+            surface->apply_message(msg::Refresh{});
+            ASSERT_TRUE(finish_refresh());
+            surface->apply_message(msg::ShowQueue{});
+        };
+    };
     const std::vector<Case> cases = {
         {"back to the dashboard and again to the queue", leave_and_return(msg::ShowDashboard{}), "Studio-7", true,
          "Studio-7"},
@@ -62,22 +71,8 @@ TEST_F(PendingCancel, StaysUntilConfirmedOrMoved) {
         {"to a printer and back", leave_and_return(msg::ShowPrinter{"Studio"}), "Studio-7", true, "Studio-7"},
         {"to add a printer and back", leave_and_return(msg::FindPrinters{}), "Studio-7", true, "Studio-7"},
         {"to scanning and back", leave_and_return(msg::OpenScan{}), "Studio-7", true, "Studio-7"},
-        {"a refresh that still lists the job",
-         [this] {
-             fake->set_jobs(std::vector<hp::PrintJob>{job_with("Studio-7", "Studio", hp::JobState::Waiting)});
-             surface->apply_message(msg::Refresh{});
-             ASSERT_TRUE(finish_refresh());
-             surface->apply_message(msg::ShowQueue{});
-         },
-         "Studio-7", true, "Studio-7"},
-        {"a refresh that no longer lists the job",
-         [this] {
-             fake->set_jobs(std::vector<hp::PrintJob>{job_with("Studio-9", "Studio", hp::JobState::Waiting)});
-             surface->apply_message(msg::Refresh{});
-             ASSERT_TRUE(finish_refresh());
-             surface->apply_message(msg::ShowQueue{});
-         },
-         "Studio-7", true, std::nullopt},
+        {"a refresh that still lists the job", refresh_listing("Studio-7"), "Studio-7", true, "Studio-7"},
+        {"a refresh that no longer lists the job", refresh_listing("Studio-9"), "Studio-7", true, std::nullopt},
         {"\"Cancel\" on another job",
          [this] { surface->apply_message(msg::RequestCancelJob{"Studio-9"}); }, "Studio-9", true,
          "Studio-9"},
