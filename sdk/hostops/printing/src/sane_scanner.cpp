@@ -2,8 +2,10 @@
 #include <sane/saneopts.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 
@@ -27,17 +29,26 @@ std::string status_text(SANE_Status s) { return sane_strstatus(s); }
 
 // The library is started for each operation and stopped after it, so devices plugged in since
 // the last call are seen.
+// Backends set process-wide signal handlers of their own for their reader (the test backend
+// leaves SIGTERM at its default), which would end the whole program on a stop signal instead of
+// letting it close its window; the program's own handlers are put back when the library stops.
 class SaneLibrary {
 public:
-    SaneLibrary() { status_ = sane_init(nullptr, nullptr); }
+    SaneLibrary() {
+        for (std::size_t i = 0; i < kKept.size(); ++i) sigaction(kKept[i], nullptr, &kept_[i]);
+        status_ = sane_init(nullptr, nullptr);
+    }
     ~SaneLibrary() {
         if (status_ == SANE_STATUS_GOOD) sane_exit();
+        for (std::size_t i = 0; i < kKept.size(); ++i) sigaction(kKept[i], &kept_[i], nullptr);
     }
     SaneLibrary(const SaneLibrary&) = delete;
     SaneLibrary& operator=(const SaneLibrary&) = delete;
     SANE_Status status() const { return status_; }
 
 private:
+    static constexpr std::array<int, 4> kKept = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    std::array<struct sigaction, kKept.size()> kept_{};
     SANE_Status status_;
 };
 

@@ -2,6 +2,7 @@
 // Variants of the backend (16-bit, three-pass, unknown length, 1-bit) get their own
 // configuration folder here.
 
+#include <csignal>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -71,6 +72,27 @@ TEST_F(Scanner, EveryResolutionInEveryMode) {
                         std::to_string(dpi) + " dpi, mode " + std::to_string(static_cast<int>(m.mode)));
         }
     }
+}
+
+void stop_marker(int) {}
+
+// The window ends on a stop signal through its own handlers; a scan must leave them in place.
+TEST_F(Scanner, LeavesTheProgramsStopHandlersInPlace) {
+    struct sigaction mine {};
+    mine.sa_handler = stop_marker;
+    sigemptyset(&mine.sa_mask);
+    struct sigaction before[2] {};
+    sigaction(SIGINT, &mine, &before[0]);
+    sigaction(SIGTERM, &mine, &before[1]);
+    ASSERT_TRUE(scanners());
+    expect_page(scan_page("test:0", ScanSettings{150, ColorMode::Color, PaperSource::Flatbed}), 150, 2, "a scan");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, &stop_marker) << "signal " << signal;
+    }
+    sigaction(SIGINT, &before[0], nullptr);
+    sigaction(SIGTERM, &before[1], nullptr);
 }
 
 TEST_F(Scanner, FeederAndMissingSources) {
