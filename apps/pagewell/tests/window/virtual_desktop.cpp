@@ -209,6 +209,10 @@ bool VirtualDesktop::type_into_window_named(const std::string& title, const std:
     // Without a window manager the keyboard follows the pointer; put it over the chooser too.
     run({"xdotool", "mousemove", "--window", id, "200", "200"}, display_env());
     run({"xdotool", "windowfocus", "--sync", id}, display_env());
+    // Control+L opens the chooser's location field with what it holds selected, so a second try
+    // replaces a path that a busy machine mangled instead of adding to it.
+    run({"xdotool", "key", "ctrl+l"}, display_env());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     run({"xdotool", "type", "--delay", "40", text}, display_env());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     run({"xdotool", "key", "Return"}, display_env());
