@@ -54,4 +54,11 @@ cat >"$folder/session-bus.conf" <<CONF
   </policy>
 </busconfig>
 CONF
-exec dbus-run-session --config-file="$folder/session-bus.conf" -- bash "$with_bus" "$@"
+# The desktop's portal and its GTK chooser are started on the bus while the program starts: on a
+# busy machine their first start can take longer than a test waits for a chooser to appear.
+exec dbus-run-session --config-file="$folder/session-bus.conf" -- bash -c '
+  for name in org.freedesktop.portal.Desktop org.freedesktop.impl.portal.desktop.gtk; do
+    (timeout 60 gdbus call --session --dest "$name" --object-path /org/freedesktop/portal/desktop \
+      --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 &)
+  done
+  exec bash "$@"' desktop-box "$with_bus" "$@"

@@ -22,7 +22,7 @@ bool click_until(VirtualDesktop& desktop, const Seen& control,
                  const std::function<bool(const std::vector<Seen>&)>& shown, double scale) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         desktop.click(scale * control.centre_x(), scale * control.centre_y());
-        if (desktop.wait_until(shown, std::chrono::seconds(10))) return true;
+        if (desktop.wait_until(shown, std::chrono::seconds(20))) return true;
     }
     return false;
 }
