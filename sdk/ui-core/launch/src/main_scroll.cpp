@@ -35,10 +35,7 @@ bool take_stray_wheel(widget::Widget& root, const event::Scroll& scroll) {
             main = view;
         }
     }
-    if (main == nullptr) return false;
-    const double before = main->offset();
-    main->scroll_by(scroll.dy * main->vertical.line_step);
-    return main->offset() != before;
+    return main != nullptr && main->scroll_lines(scroll.dy);
 }
 
 }  // namespace vask_ui::launch::main_scroll

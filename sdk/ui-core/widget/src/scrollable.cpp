@@ -107,14 +107,18 @@ void Scrollable::draw(paint::Painter& painter, const theme::Theme& theme, double
     }
 }
 
+bool Scrollable::scroll_lines(double lines) {
+    const double before = offset_;
+    scroll_by(lines * vertical.line_step);
+    return offset_ != before;
+}
+
 void Scrollable::handle_event(const event::Event& event, event::EventContext& context) {
     const std::optional<Point> pointer = layout::pointer_of(event);
     if (const auto* scroll = std::get_if<event::Scroll>(&event); scroll && rect_.contains(scroll->x, scroll->y)) {
         if (child_) child_->handle_event(event, context);  // a scrolling child goes first
         if (context.handled) return;
-        const double before = offset_;
-        scroll_by(scroll->dy * vertical.line_step);
-        if (offset_ != before) {
+        if (scroll_lines(scroll->dy)) {
             context.request_layout();
             context.consume();
         }

@@ -37,6 +37,9 @@ public:
     double max_offset() const;
     // Scrolls by the distance, kept within the content.
     void scroll_by(double distance);
+    // A turn of the wheel by `lines`, a line being the view's own step; false when the view was
+    // already at its end that way.
+    bool scroll_lines(double lines);
     // Takes over the offset of the view that this one replaces; the next layout keeps it within
     // this view's content.
     void restore_offset(double offset);
