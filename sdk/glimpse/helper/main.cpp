@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
     g_log_set_default_handler(quiet, nullptr);
     if (!media::vips::started()) return 1;
     vips_concurrency_set(1);
-    vips_cache_set_max(0);
 
     const auto preview = glimpse::detail::render_picture(argv[3], category, size);
     if (!preview) return 1;
