@@ -1,6 +1,7 @@
 #include "vask_ui/widget/image_crop.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "vask_ui/paint/painter.hpp"
@@ -11,6 +12,11 @@
 namespace vask_ui::widget::image_crop {
 
 namespace {
+
+// The selection's corners in the order `active_corner` counts them: clockwise from the top left.
+std::array<Point, 4> corners_of(const Rect& sel) {
+    return {Point{sel.x0, sel.y0}, Point{sel.x1, sel.y0}, Point{sel.x1, sel.y1}, Point{sel.x0, sel.y1}};
+}
 
 // Keeps the edges on the page, in order, and at least the minimum apart.
 CropSelection sanitized(CropSelection s, double minimum) {
@@ -58,7 +64,7 @@ void ImageCropEditor::draw(paint::Painter& painter, const theme::Theme& theme, d
     painter.fill_rect(Rect{picture.x0, sel.y0, sel.x0, sel.y1}, shade);
     painter.fill_rect(Rect{sel.x1, sel.y0, picture.x1, sel.y1}, shade);
     painter.stroke_rect(sel, theme.accent.with_alpha(opacity), focused_ ? 2.0 : 1.5);
-    const Point corners[4] = {{sel.x0, sel.y0}, {sel.x1, sel.y0}, {sel.x1, sel.y1}, {sel.x0, sel.y1}};
+    const std::array<Point, 4> corners = corners_of(sel);
     for (const Point corner : corners) painter.fill_circle(corner, kHandle / 2.0, theme.accent.with_alpha(opacity));
     if (!focused_) return;
     // Around the page (a sheet of paper, white as often as not), and around the corner that the
@@ -70,8 +76,7 @@ void ImageCropEditor::draw(paint::Painter& painter, const theme::Theme& theme, d
 }
 
 int ImageCropEditor::nearest_corner(Point at) const {
-    const Rect sel = selection_rect();
-    const Point corners[4] = {{sel.x0, sel.y0}, {sel.x1, sel.y0}, {sel.x1, sel.y1}, {sel.x0, sel.y1}};
+    const std::array<Point, 4> corners = corners_of(selection_rect());
     int nearest = 0;
     double best = 0.0;
     for (int i = 0; i < 4; ++i) {
