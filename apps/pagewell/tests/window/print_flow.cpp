@@ -1,8 +1,6 @@
 #include "print_flow.hpp"
 
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,11 +26,6 @@ bool click_until(VirtualDesktop& desktop, const Seen& control,
 }
 
 HeldQueue::HeldQueue() : name_("AAA_window_" + std::to_string(getpid())) {
-    // The lock file goes with the test services' folder.
-    if (const char* services = std::getenv("PAGEWELL_TEST_SERVICES_DIR")) {
-        turn_ = open((std::filesystem::path(services) / "held-queue.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (turn_ >= 0) flock(turn_, LOCK_EX);
-    }
     const char* scheme = std::getenv("PAGEWELL_TEST_HOLD_BACKEND");
     made_ = run({"lpadmin", "-p", name_, "-E", "-v", std::string(scheme ? scheme : "pagewell-hold") + ":/", "-m",
                  "drv:///sample.drv/generic.ppd"})
@@ -42,7 +35,6 @@ HeldQueue::HeldQueue() : name_("AAA_window_" + std::to_string(getpid())) {
 HeldQueue::~HeldQueue() {
     run({"cancel", "-a", name_});
     run({"lpadmin", "-x", name_});
-    if (turn_ >= 0) close(turn_);  // and with it the lock
 }
 
 bool HeldQueue::has_job() const {

@@ -22,9 +22,9 @@ bool click_until(VirtualDesktop& desktop, const Seen& control,
                  const std::function<bool(const std::vector<Seen>&)>& shown, double scale = 1.0);
 
 // A queue at the test print server that keeps each job printing, so the job can be seen there.
-// Its name sorts first, so it is the first printer the print screen offers; tests that run side
-// by side take turns (a lock on a file of the test services), so only one such queue is there
-// at a time.
+// Its name sorts first, so it is the first printer the print screen offers; the tests on a
+// virtual desktop take turns (their CTest resource lock), so only one such queue is there at a
+// time.
 class HeldQueue {
 public:
     HeldQueue();
@@ -39,7 +39,6 @@ public:
     std::vector<int> copies_of_jobs(const std::filesystem::path& scratch) const;
 
 private:
-    int turn_ = -1;  // the lock held for the queue's life
     std::string name_;
     bool made_ = false;
 };
