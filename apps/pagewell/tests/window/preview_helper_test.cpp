@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "pagewell/testing/hostile_files.hpp"
+#include "print_flow.hpp"
 #include "virtual_desktop.hpp"
 
 namespace pagewell::window_test {
@@ -77,19 +78,11 @@ TEST_P(ProgramEndsWhilePreviewing, TheHelperIsGoneWithinTwoSeconds) {
     pagewell::testing::write_expanding_pdf(document, std::uint64_t{400} << 20);
 
     const std::string chooser = "Choose a document to print";
-    // A busy machine may lose a click, or keys typed while a window settles: try again. The
-    // button is looked up each time, since printers that other tests add move it.
-    bool chooser_open = false;
-    for (int click = 0; click < 3 && !chooser_open; ++click) {
-        const std::optional<Seen> print = desktop.find("pagewell.print");
-        ASSERT_TRUE(print);
-        desktop.click(print->centre_x(), print->centre_y());
-        for (int i = 0; i < 100 && !chooser_open; ++i) {
-            chooser_open = desktop.shows_window_named(chooser);
-            if (!chooser_open) std::this_thread::sleep_for(100ms);
-        }
-    }
-    ASSERT_TRUE(chooser_open) << "the desktop's file chooser did not open";
+    // A busy machine may lose a click, or keys typed while a window settles: try again.
+    const std::optional<Seen> print = desktop.find("pagewell.print");
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(click_until(desktop, *print, [&](const auto&) { return desktop.shows_window_named(chooser); }))
+        << "the desktop's file chooser did not open";
     std::optional<Process> helper;
     for (int attempt = 0; attempt < 3 && !helper && desktop.shows_window_named(chooser); ++attempt) {
         desktop.type_into_window_named(chooser, document.string());
